@@ -1,0 +1,23 @@
+// events.cpp: decides which events end the program.
+
+#include "events.h"
+
+SDL_Event CurrentEvent;
+
+bool QuitRequested()
+{
+    bool quit = false;
+    if (SDL_PollEvent(&CurrentEvent) == 1) {
+        switch (CurrentEvent.type) {
+        case SDL_KEYDOWN:
+            quit = CurrentEvent.key.keysym.sym == SDLK_ESCAPE;
+            break;
+        case SDL_QUIT:
+            quit = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return quit;
+}

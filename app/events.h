@@ -1,0 +1,16 @@
+// events.h: the quit test of the event loop.
+
+#ifndef EVENTS_H
+#define EVENTS_H
+
+#include <SDL.h>
+
+// The one event record, reused by every poll.
+extern SDL_Event CurrentEvent;
+
+// Takes at most one event from SDL's queue into CurrentEvent and answers true
+// when it asks the program to end: an Escape key-down (whatever the modifiers)
+// or SDL's quit event. Any other event is dropped. Never waits.
+bool QuitRequested();
+
+#endif

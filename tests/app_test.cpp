@@ -1,0 +1,161 @@
+// The quit test and the scene, in-process on SDL's dummy video driver, with
+// events pushed straight into SDL's queue.
+
+#include "events.h"
+#include "scene.h"
+#include "sdl_faults.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+class DummyVideo : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        Screen = SDL_SetVideoMode(SceneWidth, SceneHeight, 32, SDL_SWSURFACE);
+        ASSERT_NE(Screen, nullptr) << SDL_GetError();
+        ResetSdlFaults();
+    }
+    void TearDown() override
+    {
+        ResetSdlFaults();
+        Screen = nullptr;
+        SDL_Quit();
+    }
+};
+
+static SDL_Event KeyEvent(Uint8 type, SDLKey key, SDLMod modifiers = KMOD_NONE)
+{
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = type;
+    event.key.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = modifiers;
+    return event;
+}
+
+static SDL_Event PlainEvent(Uint8 type)
+{
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = type;
+    return event;
+}
+
+static void Push(SDL_Event event)
+{
+    ASSERT_EQ(SDL_PushEvent(&event), 0) << SDL_GetError();
+}
+
+static int EventsLeft()
+{
+    SDL_Event peeked[16];
+    SDL_PumpEvents();
+    return SDL_PeepEvents(peeked, 16, SDL_PEEKEVENT, SDL_ALLEVENTS);
+}
+
+struct QuitCase {
+    const char *name;
+    SDL_Event event;
+    bool quits;
+};
+
+using QuitTest = DummyVideo;
+
+TEST_F(QuitTest, AnswersForEachKindOfEvent)
+{
+    const QuitCase cases[] = {
+        {"Escape down", KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE), true},
+        {"Shift+Escape down", KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE, KMOD_LSHIFT), true},
+        {"Ctrl+Escape down", KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE, KMOD_LCTRL), true},
+        {"Alt+Escape down", KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE, KMOD_LALT), true},
+        {"quit event", PlainEvent(SDL_QUIT), true},
+        {"Escape up", KeyEvent(SDL_KEYUP, SDLK_ESCAPE), false},
+        {"other key down", KeyEvent(SDL_KEYDOWN, SDLK_q), false},
+        {"other key up", KeyEvent(SDL_KEYUP, SDLK_SPACE), false},
+        {"mouse motion", PlainEvent(SDL_MOUSEMOTION), false},
+        {"mouse button down", PlainEvent(SDL_MOUSEBUTTONDOWN), false},
+        {"mouse button up", PlainEvent(SDL_MOUSEBUTTONUP), false},
+        {"activation", PlainEvent(SDL_ACTIVEEVENT), false},
+        {"expose", PlainEvent(SDL_VIDEOEXPOSE), false},
+    };
+    for (const QuitCase &quitCase : cases) {
+        SCOPED_TRACE(quitCase.name);
+        Push(quitCase.event);
+        EXPECT_EQ(QuitRequested(), quitCase.quits);
+        EXPECT_EQ(CurrentEvent.type, quitCase.event.type);
+        EXPECT_EQ(EventsLeft(), 0);
+    }
+}
+
+TEST_F(QuitTest, EmptyQueueAnswersFalse)
+{
+    EXPECT_FALSE(QuitRequested());
+}
+
+TEST_F(QuitTest, TakesOneEventPerCallInQueueOrder)
+{
+    const std::vector<SDL_Event> queued = {
+        PlainEvent(SDL_MOUSEMOTION),      KeyEvent(SDL_KEYDOWN, SDLK_a),
+        KeyEvent(SDL_KEYUP, SDLK_ESCAPE), KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE),
+        PlainEvent(SDL_MOUSEBUTTONDOWN),
+    };
+    for (const SDL_Event &event : queued) {
+        Push(event);
+    }
+    const Uint8 expectedTypes[] = {SDL_MOUSEMOTION, SDL_KEYDOWN, SDL_KEYUP, SDL_KEYDOWN};
+    const bool expectedAnswers[] = {false, false, false, true};
+    for (int call = 0; call < 4; ++call) {
+        SCOPED_TRACE(testing::Message() << "call " << call);
+        EXPECT_EQ(QuitRequested(), expectedAnswers[call]);
+        EXPECT_EQ(CurrentEvent.type, expectedTypes[call]);
+        EXPECT_EQ(EventsLeft(), 4 - call);
+    }
+    SDL_Event behind;
+    ASSERT_EQ(SDL_PeepEvents(&behind, 1, SDL_GETEVENT, SDL_ALLEVENTS), 1);
+    EXPECT_EQ(behind.type, SDL_MOUSEBUTTONDOWN);
+}
+
+using SceneTest = DummyVideo;
+
+TEST_F(SceneTest, DrawsTheGradientOverTheWholeScreenAndFlipsOnce)
+{
+    SDL_Surface *expected = CreateGradientSurface(SceneWidth, SceneHeight, SceneCorners);
+    ASSERT_NE(expected, nullptr);
+    ResetSdlFaults();
+    DrawScene();
+    EXPECT_EQ(Faults.flips, 1);
+    EXPECT_EQ(Faults.surfacesCreated, 1);
+    EXPECT_EQ(Faults.surfacesFreed, 1);
+    ASSERT_EQ(Screen->format->BitsPerPixel, 32);
+    int differing = 0;
+    for (int y = 0; y < SceneHeight; ++y) {
+        const auto *shown = static_cast<const Uint32 *>(Screen->pixels) + y * Screen->pitch / 4;
+        const auto *built = static_cast<const Uint32 *>(expected->pixels) + y * expected->pitch / 4;
+        for (int x = 0; x < SceneWidth; ++x) {
+            differing += (shown[x] & 0x00FFFFFF) != (built[x] & 0x00FFFFFF);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    SDL_FreeSurface(expected);
+}
+
+TEST_F(SceneTest, WithoutAGradientSkipsTheCopyAndStillFlips)
+{
+    SDL_FillRect(Screen, nullptr, 0x00123456);
+    Faults.failSurfaceCreation = true;
+    DrawScene();
+    EXPECT_EQ(Faults.flips, 1);
+    const auto *pixels = static_cast<const Uint32 *>(Screen->pixels);
+    EXPECT_EQ(pixels[0] & 0x00FFFFFF, 0x00123456u);
+    EXPECT_EQ(pixels[(SceneHeight - 1) * Screen->pitch / 4 + SceneWidth - 1] & 0x00FFFFFF,
+              0x00123456u);
+}

@@ -1,0 +1,224 @@
+// Pixels of four-corner gradients, sizes the routine refuses, and its
+// behaviour when SDL or the allocator fails.
+
+#include "gradient.h"
+#include "scene.h"
+#include "sdl_faults.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface *surface) const
+    {
+        SDL_FreeSurface(surface);
+    }
+};
+using SurfaceHandle = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+struct Rgb {
+    int red, green, blue;
+};
+
+static const unsigned char *PixelAt(const SDL_Surface *surface, int x, int y)
+{
+    return static_cast<const unsigned char *>(surface->pixels) + y * surface->pitch + x * 4;
+}
+
+static Rgb ColorAt(const SDL_Surface *surface, int x, int y)
+{
+    const unsigned char *pixel = PixelAt(surface, x, y);
+    return {pixel[2], pixel[1], pixel[0]};
+}
+
+struct ListedPixel {
+    int width, height;
+    int x, y;
+    Rgb expected;
+};
+
+// Pixels of the scene's corners, computed by hand from the arithmetic.
+const ListedPixel ScenePixels[] = {
+    {512, 512, 0, 0, {255, 0, 0}},
+    {512, 512, 1, 0, {254, 0, 0}},
+    {512, 512, 511, 0, {0, 254, 0}},
+    {512, 512, 0, 511, {255, 254, 254}},
+    {512, 512, 511, 511, {0, 0, 254}},
+    {512, 512, 256, 256, {127, 127, 127}},
+    {512, 512, 256, 511, {127, 126, 254}},
+    {512, 512, 0, 1, {255, 0, 0}},
+    {512, 512, 0, 2, {255, 0, 0}},
+    {512, 512, 0, 3, {255, 1, 1}},
+    {2, 2, 0, 0, {255, 0, 0}},
+    {2, 2, 1, 0, {0, 255, 0}},
+    {2, 2, 1, 1, {0, 0, 255}},
+    {2, 2, 0, 1, {255, 255, 255}},
+    {3, 3, 0, 0, {255, 0, 0}},
+    {3, 3, 2, 0, {0, 255, 0}},
+    {3, 3, 2, 2, {0, 0, 255}},
+    {3, 3, 0, 2, {255, 255, 255}},
+    {3, 3, 1, 1, {127, 127, 127}},
+    {3, 3, 1, 0, {127, 127, 0}},
+    {3, 3, 0, 1, {255, 127, 127}},
+    {3, 3, 2, 1, {0, 127, 127}},
+    {3, 3, 1, 2, {127, 127, 255}},
+};
+
+TEST(GradientPixels, SceneCornersGiveTheListedColours)
+{
+    for (const ListedPixel &listed : ScenePixels) {
+        SCOPED_TRACE(testing::Message() << listed.width << "x" << listed.height << " at ("
+                                        << listed.x << ", " << listed.y << ")");
+        SurfaceHandle surface(CreateGradientSurface(listed.width, listed.height, SceneCorners));
+        ASSERT_NE(surface, nullptr);
+        const Rgb actual = ColorAt(surface.get(), listed.x, listed.y);
+        EXPECT_EQ(actual.red, listed.expected.red);
+        EXPECT_EQ(actual.green, listed.expected.green);
+        EXPECT_EQ(actual.blue, listed.expected.blue);
+    }
+}
+
+TEST(GradientPixels, SurfaceHasTheStandardLayoutAndEveryPixelIsWritten)
+{
+    SurfaceHandle surface(CreateGradientSurface(512, 512, SceneCorners));
+    ASSERT_NE(surface, nullptr);
+    const SDL_PixelFormat *format = surface->format;
+    EXPECT_EQ(format->BitsPerPixel, 32);
+    EXPECT_EQ(format->Rmask, 0x00FF0000u);
+    EXPECT_EQ(format->Gmask, 0x0000FF00u);
+    EXPECT_EQ(format->Bmask, 0x000000FFu);
+    EXPECT_EQ(format->Amask, 0u);
+    // SDL hands out zeroed pixels and every scene corner has the fourth
+    // channel at 255, so a pixel left unwritten shows up here.
+    int unwritten = 0;
+    for (int y = 0; y < 512; ++y) {
+        for (int x = 0; x < 512; ++x) {
+            unwritten += PixelAt(surface.get(), x, y)[3] != 255;
+        }
+    }
+    EXPECT_EQ(unwritten, 0);
+}
+
+TEST(GradientPixels, EqualCornersFillTheSurfaceInMemoryByteOrder)
+{
+    const PackedColor color = 0x80402010; // red 128, green 64, blue 32, fourth 16
+    SurfaceHandle surface(CreateGradientSurface(7, 5, {color, color, color, color}));
+    ASSERT_NE(surface, nullptr);
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 7; ++x) {
+            const unsigned char *pixel = PixelAt(surface.get(), x, y);
+            ASSERT_EQ(pixel[0], 32) << x << "," << y;
+            ASSERT_EQ(pixel[1], 64) << x << "," << y;
+            ASSERT_EQ(pixel[2], 128) << x << "," << y;
+            ASSERT_EQ(pixel[3], 16) << x << "," << y;
+        }
+    }
+}
+
+struct Size {
+    int width, height;
+};
+
+TEST(GradientSizes, UnsupportedSizesReturnNullWithoutCreatingASurface)
+{
+    const Size refused[] = {
+        {0, 0},
+        {1, 1},
+        {1, 512},
+        {512, 1},
+        {0, 512},
+        {-1, 512},
+        {512, -1},
+        {-2, -2},
+        {INT_MIN, 2},
+        {2, INT_MIN},
+        {INT_MAX, 2},
+        {2, INT_MAX},
+        {INT_MAX, INT_MAX},
+        {GradientMaximumWidth + 1, 2},
+        {65536, 2},
+        {1 << 20, 2},
+        // just over INT_MAX bytes of pixels
+        {2, INT_MAX / 8 + 1},
+        {GradientMaximumWidth, INT_MAX / (GradientMaximumWidth * 4) + 1},
+    };
+    for (const Size &size : refused) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        ResetSdlFaults();
+        EXPECT_EQ(CreateGradientSurface(size.width, size.height, SceneCorners), nullptr);
+        EXPECT_EQ(Faults.surfacesCreated, 0);
+    }
+}
+
+// Sizes at SDL's own limits. Classic SDL 1.2 refuses heights of 65536 and
+// more; other implementations may build them. Either answer is sound as long
+// as a surface that comes back is filled completely and inside its bounds.
+TEST(GradientSizes, ExtremeSizesAreRefusedOrFilledInsideTheirBounds)
+{
+    const struct {
+        Size size;
+        bool mayBeRefused;
+    } extremes[] = {
+        {{GradientMaximumWidth, 2}, false}, // the widest row a 16-bit pitch holds
+        {{2, 65535}, false},
+        {{2, 1 << 20}, true},     // very tall and narrow
+        {{2, INT_MAX / 8}, true}, // the tallest whose pixels SDL 1.2 can size
+    };
+    for (const auto &extreme : extremes) {
+        const Size size = extreme.size;
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        SurfaceHandle surface(CreateGradientSurface(size.width, size.height, SceneCorners));
+        if (surface == nullptr) {
+            EXPECT_TRUE(extreme.mayBeRefused);
+            continue;
+        }
+        ASSERT_EQ(surface->w, size.width);
+        ASSERT_EQ(surface->h, size.height);
+        ASSERT_GE(surface->pitch, size.width * 4);
+        int unwritten = 0;
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
+                unwritten += PixelAt(surface.get(), x, y)[3] != 255;
+            }
+        }
+        EXPECT_EQ(unwritten, 0);
+        const Rgb bottomRight = ColorAt(surface.get(), size.width - 1, size.height - 1);
+        EXPECT_EQ(bottomRight.red, 0);
+        EXPECT_EQ(bottomRight.green, 0);
+        EXPECT_GE(bottomRight.blue, 254);
+    }
+}
+
+class GradientFailures : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ResetSdlFaults();
+    }
+    void TearDown() override
+    {
+        ResetSdlFaults();
+    }
+};
+
+TEST_F(GradientFailures, FailedSurfaceCreationReturnsNull)
+{
+    Faults.failSurfaceCreation = true;
+    EXPECT_EQ(CreateGradientSurface(64, 64, SceneCorners), nullptr);
+}
+
+TEST_F(GradientFailures, FailedTableAllocationReturnsNullAndFreesTheSurface)
+{
+    // The routine allocates the left table, then the right one.
+    for (int failing = 1; failing <= 2; ++failing) {
+        SCOPED_TRACE(testing::Message() << "allocation " << failing << " fails");
+        ResetSdlFaults();
+        Faults.failAllocation = failing;
+        EXPECT_EQ(CreateGradientSurface(64, 64, SceneCorners), nullptr);
+        EXPECT_EQ(Faults.surfacesCreated, 1);
+        EXPECT_EQ(Faults.surfacesFreed, 1);
+    }
+}
