@@ -1,0 +1,77 @@
+// window_screenshot PROGRAM OUTPUT.png
+//
+// Runs PROGRAM in a private X server, waits until its window shows the
+// picture, and saves what the server shows of the window as a PNG.
+
+#include "x_session.h"
+
+#include <png.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+constexpr int WindowWidth = 512;
+constexpr int WindowHeight = 512;
+constexpr int Attempts = 500; // 10 ms apart
+
+static bool SavePng(const Picture &picture, const char *path)
+{
+    std::vector<unsigned char> rgb;
+    for (const Rgb &pixel : picture.pixels) {
+        rgb.push_back(static_cast<unsigned char>(pixel.red));
+        rgb.push_back(static_cast<unsigned char>(pixel.green));
+        rgb.push_back(static_cast<unsigned char>(pixel.blue));
+    }
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.width);
+    image.height = static_cast<png_uint_32>(picture.height);
+    image.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&image, path, 0, rgb.data(), 0, nullptr) != 0;
+}
+
+// The picture is up once the top-left pixel is no longer the black of a
+// freshly mapped window.
+static bool Shown(const Picture &picture)
+{
+    return picture.width > 0 && picture.At(0, 0) == Rgb{255, 0, 0};
+}
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s PROGRAM OUTPUT.png\n", argv[0]);
+        return 2;
+    }
+    XServer server;
+    if (!StartXServer(&server)) {
+        std::fprintf(stderr, "cannot start Xvfb\n");
+        return 1;
+    }
+    ProgramRun run;
+    int status = 1;
+    if (!StartProgram(&run, {argv[1]}, server.display)) {
+        std::fprintf(stderr, "cannot start %s\n", argv[1]);
+    } else {
+        Window window = WaitForWindow(server.connection, WindowWidth, WindowHeight, 10.0);
+        Picture picture;
+        for (int attempt = 0; window != NoWindow && attempt < Attempts; ++attempt) {
+            if (GrabWindow(server.connection, window, &picture) && Shown(picture)) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!Shown(picture)) {
+            std::fprintf(stderr, "the window never showed its picture\n");
+        } else if (!SavePng(picture, argv[2])) {
+            std::fprintf(stderr, "cannot write %s\n", argv[2]);
+        } else {
+            status = 0;
+        }
+    }
+    StopProgram(&run);
+    StopXServer(&server);
+    return status;
+}
