@@ -25,6 +25,7 @@ class DummyVideo : public testing::Test
     void TearDown() override
     {
         ResetSdlFaults();
+        SDL_FreeSurface(Screen); // as the program does before SDL_Quit
         Screen = nullptr;
         SDL_Quit();
     }

@@ -1,105 +1,23 @@
 // The installed program in a real X server: what its window shows, which
 // input ends it, and how it fails without a display.
-//
-// GRADIENT_WINDOW_PROGRAM names the program. GRADIENT_WINDOW_SDL, when set,
-// is "classic" or "compat": the SDL 1.2 the program must have loaded.
 
 #include "gradient.h"
+#include "program_fixture.h"
 #include "scene.h"
-#include "x_session.h"
 
 #include <X11/keysym.h>
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <iostream>
-#include <thread>
-
-using Clock = std::chrono::steady_clock;
-
-static std::string Setting(const char *name)
-{
-    const char *value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-static void Pause(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
 
 // How long a quit request may take to end the program.
 constexpr double QuitDeadlineSeconds = 1.0;
-// How long the program may take to show its picture.
-constexpr double StartDeadlineSeconds = 10.0;
 
-class WindowTest : public testing::Test
-{
-  protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(StartXServer(&server)) << "cannot start Xvfb";
-    }
-    static void TearDownTestSuite()
-    {
-        StopXServer(&server);
-    }
-    void SetUp() override
-    {
-        program = Setting("GRADIENT_WINDOW_PROGRAM");
-        ASSERT_FALSE(program.empty()) << "GRADIENT_WINDOW_PROGRAM is not set";
-        ASSERT_NE(server.connection, nullptr);
-    }
-    void TearDown() override
-    {
-        StopProgram(&run);
-    }
-
-    // Starts the program and waits until its window shows the picture.
-    void StartAndWaitForPicture()
-    {
-        ASSERT_TRUE(StartProgram(&run, {program}, server.display));
-        window = WaitForWindow(server.connection, SceneWidth, SceneHeight, StartDeadlineSeconds);
-        ASSERT_NE(window, NoWindow) << "no 512 x 512 window appeared";
-        Clock::time_point start = Clock::now();
-        Picture picture;
-        while (!(GrabWindow(server.connection, window, &picture) && picture.At(0, 0) == Red &&
-                 picture.At(511, 511) == NearBlue)) {
-            ASSERT_LT(std::chrono::duration<double>(Clock::now() - start).count(),
-                      StartDeadlineSeconds)
-                << "the window never showed the gradient";
-            Pause(10);
-        }
-        MovePointer(server.connection, window, 256, 256);
-        FocusWindow(server.connection, window);
-    }
-
-    // Expects the program to end with status 0 within the quit deadline.
-    void ExpectQuickCleanExit()
-    {
-        Clock::time_point sent = Clock::now();
-        ASSERT_TRUE(WaitForExit(&run, QuitDeadlineSeconds + 1)) << "the program did not end";
-        double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
-        EXPECT_LE(seconds, QuitDeadlineSeconds);
-        ASSERT_TRUE(WIFEXITED(run.status));
-        EXPECT_EQ(WEXITSTATUS(run.status), 0);
-    }
-
-    static constexpr Rgb Red = {255, 0, 0};
-    static constexpr Rgb NearBlue = {0, 0, 254};
-    static XServer server;
-    std::string program;
-    ProgramRun run;
-    Window window = NoWindow;
-};
-
-XServer WindowTest::server;
+using WindowTest = ProgramTest;
 
 TEST_F(WindowTest, LoadsTheExpectedSdl)
 {
-    StartAndWaitForPicture();
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
     std::string library = LoadedSdlLibrary(run.pid);
     std::cout << "SDL 1.2 loaded: " << library << std::endl;
     RecordProperty("sdl", library);
@@ -114,7 +32,7 @@ TEST_F(WindowTest, LoadsTheExpectedSdl)
 
 TEST_F(WindowTest, ShowsTheGradientPixelForPixel)
 {
-    StartAndWaitForPicture();
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
     int width = 0, height = 0;
     ASSERT_TRUE(WindowSize(server.connection, window, &width, &height));
     EXPECT_EQ(width, 512);
@@ -156,7 +74,7 @@ TEST_F(WindowTest, ShowsTheGradientPixelForPixel)
 
 TEST_F(WindowTest, IgnoresEverythingButAQuitRequest)
 {
-    StartAndWaitForPicture();
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
     Display *x = server.connection;
 
     // An Escape key-up on its own: pressed while no window has the keyboard,
@@ -184,10 +102,10 @@ TEST_F(WindowTest, IgnoresEverythingButAQuitRequest)
     ASSERT_TRUE(IsRunning(&run)) << "the program ended on input that is no quit request";
     Picture picture;
     ASSERT_TRUE(GrabWindow(x, window, &picture));
-    EXPECT_TRUE(picture.At(0, 0) == Red);
+    EXPECT_TRUE(picture.At(0, 0) == TopLeftColor);
 
     Key(x, XK_Escape, true);
-    ExpectQuickCleanExit();
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(QuitDeadlineSeconds));
     Key(x, XK_Escape, false);
 }
 
@@ -197,13 +115,18 @@ struct QuitRequest {
     bool closeWindow;
 };
 
-class QuitRequestTest : public WindowTest, public testing::WithParamInterface<QuitRequest>
+static void PrintTo(const QuitRequest &request, std::ostream *out)
+{
+    *out << request.name;
+}
+
+class QuitRequestTest : public ProgramTest, public testing::WithParamInterface<QuitRequest>
 {
 };
 
 TEST_P(QuitRequestTest, EndsTheProgramWithinASecond)
 {
-    StartAndWaitForPicture();
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
     Display *x = server.connection;
     const QuitRequest &request = GetParam();
     if (request.closeWindow) {
@@ -214,7 +137,7 @@ TEST_P(QuitRequestTest, EndsTheProgramWithinASecond)
         }
         Key(x, XK_Escape, true);
     }
-    ExpectQuickCleanExit();
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(QuitDeadlineSeconds));
     if (!request.closeWindow) {
         Key(x, XK_Escape, false);
         if (request.modifier != 0) {
@@ -233,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WindowTest, WithoutADisplayPrintsOneLineAndExitsOne)
 {
     ASSERT_TRUE(StartProgram(&run, {program}, UnusedDisplay(), {"SDL_VIDEODRIVER=x11"}));
-    ASSERT_TRUE(WaitForExit(&run, StartDeadlineSeconds));
+    ASSERT_TRUE(WaitForExit(&run, 10.0));
     EXPECT_EQ(ReadOutput(&run), "Failed to initialize SDL video\n");
     ASSERT_TRUE(WIFEXITED(run.status));
     EXPECT_EQ(WEXITSTATUS(run.status), 1);

@@ -46,14 +46,25 @@ static std::vector<char *> ArgumentVector(const std::vector<std::string> &comman
 {
     std::vector<char *> arguments;
     for (const std::string &argument : command) {
+        // A plain loop reads more simply than std::transform with a lambda.
+        // cppcheck-suppress useStlAlgorithm
         arguments.push_back(const_cast<char *>(argument.c_str()));
     }
     arguments.push_back(nullptr);
     return arguments;
 }
 
+// The program creates and destroys windows while the tests look at them: a
+// request about a window that has just gone fails, and that is no reason to
+// end the test process, which is what Xlib's default handler does.
+static int IgnoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
 bool StartXServer(XServer *server)
 {
+    XSetErrorHandler(IgnoreXError);
     int displayPipe[2];
     if (pipe(displayPipe) != 0) {
         return false;
@@ -111,6 +122,14 @@ void StopXServer(XServer *server)
         waitpid(server->pid, nullptr, 0);
         server->pid = -1;
     }
+}
+
+void AbandonXServer(XServer *server)
+{
+    server->connection = nullptr;
+    kill(server->pid, SIGKILL);
+    waitpid(server->pid, nullptr, 0);
+    server->pid = -1;
 }
 
 std::string UnusedDisplay()

@@ -29,6 +29,9 @@ struct XServer {
 // connects to it. Returns false, with nothing left running, on failure.
 bool StartXServer(XServer *server);
 void StopXServer(XServer *server);
+// Kills the server without a goodbye. Its connection is dropped unclosed:
+// Xlib ends the whole process when it finds a connection broken.
+void AbandonXServer(XServer *server);
 
 // A display name that no X server answers.
 std::string UnusedDisplay();

@@ -1,0 +1,93 @@
+// program_fixture.cpp: starting the program and waiting for its picture.
+
+#include "program_fixture.h"
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+using Clock = std::chrono::steady_clock;
+
+XServer ProgramTest::server;
+
+std::string Setting(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+void Pause(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+static double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void ProgramTest::SetUpTestSuite()
+{
+    ASSERT_TRUE(StartXServer(&server)) << "cannot start Xvfb";
+}
+
+void ProgramTest::TearDownTestSuite()
+{
+    StopXServer(&server);
+}
+
+void ProgramTest::SetUp()
+{
+    program = Setting("GRADIENT_WINDOW_PROGRAM");
+    ASSERT_FALSE(program.empty()) << "GRADIENT_WINDOW_PROGRAM is not set";
+    ASSERT_NE(server.connection, nullptr);
+}
+
+void ProgramTest::TearDown()
+{
+    StopProgram(&run);
+    // The server destroys a program's windows once it notices the program's
+    // connection is gone, which may come after the process has been reaped.
+    // Wait for that, so that the next test cannot find this run's window.
+    Clock::time_point start = Clock::now();
+    while (server.connection != nullptr && !ViewableWindows(server.connection).empty() &&
+           SecondsSince(start) < 5.0) {
+        Pause(5);
+    }
+}
+
+void ProgramTest::StartAndWaitForPicture(const std::vector<std::string> &prefix, double seconds)
+{
+    StartAndWaitForPicture(&server, prefix, seconds);
+}
+
+void ProgramTest::StartAndWaitForPicture(XServer *on, const std::vector<std::string> &prefix,
+                                         double seconds)
+{
+    std::vector<std::string> command = prefix;
+    command.push_back(program);
+    Clock::time_point start = Clock::now();
+    ASSERT_TRUE(StartProgram(&run, command, on->display));
+    window = WaitForWindow(on->connection, WindowWidth, WindowHeight, seconds);
+    ASSERT_NE(window, NoWindow) << "no " << WindowWidth << " x " << WindowHeight
+                                << " window appeared";
+    Picture picture;
+    while (!(GrabWindow(on->connection, window, &picture) && picture.At(0, 0) == TopLeftColor &&
+             picture.At(WindowWidth - 1, WindowHeight - 1) == BottomRightColor)) {
+        ASSERT_LT(SecondsSince(start), seconds) << "the window never showed the gradient";
+        Pause(10);
+    }
+    MovePointer(on->connection, window, WindowWidth / 2, WindowHeight / 2);
+    FocusWindow(on->connection, window);
+}
+
+void ProgramTest::ExpectCleanExitWithin(double seconds)
+{
+    Clock::time_point sent = Clock::now();
+    ASSERT_TRUE(WaitForExit(&run, seconds + 1)) << "the program did not end";
+    EXPECT_LE(SecondsSince(sent), seconds);
+    ASSERT_TRUE(WIFEXITED(run.status)) << "wait status " << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
+}

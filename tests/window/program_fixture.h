@@ -1,0 +1,52 @@
+// program_fixture.h: the installed program in a private X server, for tests.
+//
+// GRADIENT_WINDOW_PROGRAM names the program. GRADIENT_WINDOW_SDL, when set,
+// is "classic" or "compat": the SDL 1.2 the program must have loaded.
+
+#ifndef PROGRAM_FIXTURE_H
+#define PROGRAM_FIXTURE_H
+
+#include "x_session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// The colours at the window's top-left and bottom-right corners once the
+// picture is up.
+constexpr Rgb TopLeftColor = {255, 0, 0};
+constexpr Rgb BottomRightColor = {0, 0, 254};
+
+constexpr int WindowWidth = 512;
+constexpr int WindowHeight = 512;
+
+std::string Setting(const char *name);
+void Pause(int milliseconds);
+
+// One X server for every test of a suite; one program run per test, ended by
+// the fixture whatever the test's outcome.
+class ProgramTest : public testing::Test
+{
+  protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program, behind the command prefix (valgrind, say), on the
+    // given X server, waits at most seconds until its window shows the
+    // picture, then puts the pointer and the keyboard focus on the window.
+    void StartAndWaitForPicture(const std::vector<std::string> &prefix = {}, double seconds = 10.0);
+    void StartAndWaitForPicture(XServer *on, const std::vector<std::string> &prefix,
+                                double seconds);
+    // Expects the program to end with status 0 within seconds.
+    void ExpectCleanExitWithin(double seconds);
+
+    static XServer server;
+    std::string program;
+    ProgramRun run;
+    Window window = NoWindow;
+};
+
+#endif
