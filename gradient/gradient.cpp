@@ -1,43 +1,18 @@
 // gradient.cpp: builds four-corner gradient surfaces.
 
 #include "gradient.h"
+#include "gradient_rows.h"
 
 #include <climits>
 #include <cstdlib>
 
-// Every pixel and edge-table entry is four bytes in this memory order.
-constexpr int BytesPerEntry = 4;
-
-// Where each byte of an entry comes from in a PackedColor 0xRRGGBBAA:
-// byte 0 blue, byte 1 green, byte 2 red, byte 3 the fourth channel.
+// Where each byte of an entry comes from in a PackedColor 0xRRGGBBAA.
 constexpr int ChannelShift[BytesPerEntry] = {8, 16, 24, 0};
 
 static void UnpackColor(PackedColor color, unsigned char entry[BytesPerEntry])
 {
     for (int byte = 0; byte < BytesPerEntry; ++byte) {
         entry[byte] = static_cast<unsigned char>((color >> ChannelShift[byte]) & 0xFF);
-    }
-}
-
-// Fills count entries from first to last. Each channel's running value gets
-// its step added once per entry and is stored truncated toward zero; only the
-// low 8 bits of the truncated value are kept.
-static void FillRamp(unsigned char *out, int count, const unsigned char first[BytesPerEntry],
-                     const unsigned char last[BytesPerEntry])
-{
-    double value[BytesPerEntry];
-    double step[BytesPerEntry];
-    for (int byte = 0; byte < BytesPerEntry; ++byte) {
-        value[byte] = first[byte];
-        step[byte] = (static_cast<double>(last[byte]) - static_cast<double>(first[byte])) /
-                     static_cast<double>(count - 1);
-    }
-    for (int index = 0; index < count; ++index) {
-        for (int byte = 0; byte < BytesPerEntry; ++byte) {
-            out[byte] = static_cast<unsigned char>(static_cast<int>(value[byte]));
-            value[byte] += step[byte];
-        }
-        out += BytesPerEntry;
     }
 }
 
@@ -69,6 +44,11 @@ static bool SurfaceFits(const SDL_Surface *surface, int width, int height)
 
 SDL_Surface *CreateGradientSurface(int width, int height, CornerColors corners)
 {
+    return CreateGradientSurfaceWith(width, height, corners, FastestRowFill());
+}
+
+SDL_Surface *CreateGradientSurfaceWith(int width, int height, CornerColors corners, RowFill fill)
+{
     if (!SizeIsSupported(width, height)) {
         return nullptr;
     }
@@ -93,11 +73,8 @@ SDL_Surface *CreateGradientSurface(int width, int height, CornerColors corners)
 
     FillEdge(leftEdge, height, corners[0], corners[3]);
     FillEdge(rightEdge, height, corners[1], corners[2]);
-    auto *row = static_cast<unsigned char *>(surface->pixels);
-    for (int y = 0; y < height; ++y) {
-        FillRamp(row, width, leftEdge + y * BytesPerEntry, rightEdge + y * BytesPerEntry);
-        row += surface->pitch;
-    }
+    fill(static_cast<unsigned char *>(surface->pixels), surface->pitch, width, height, leftEdge,
+         rightEdge);
 
     std::free(rightEdge);
     std::free(leftEdge);

@@ -48,13 +48,9 @@ void ProgramTest::SetUp()
 void ProgramTest::TearDown()
 {
     StopProgram(&run);
-    // The server destroys a program's windows once it notices the program's
-    // connection is gone, which may come after the process has been reaped.
-    // Wait for that, so that the next test cannot find this run's window.
-    Clock::time_point start = Clock::now();
-    while (server.connection != nullptr && !ViewableWindows(server.connection).empty() &&
-           SecondsSince(start) < 5.0) {
-        Pause(5);
+    // So that the next test cannot find this run's window.
+    if (server.connection != nullptr) {
+        WaitForNoWindows(server.connection, 5.0);
     }
 }
 
@@ -68,17 +64,16 @@ void ProgramTest::StartAndWaitForPicture(XServer *on, const std::vector<std::str
 {
     std::vector<std::string> command = prefix;
     command.push_back(program);
-    Clock::time_point start = Clock::now();
     ASSERT_TRUE(StartProgram(&run, command, on->display));
-    window = WaitForWindow(on->connection, WindowWidth, WindowHeight, seconds);
+    // The frame is presented in one piece: once its last pixel is there, so
+    // is the rest.
+    window = WaitForPixel(on->connection, WindowWidth, WindowHeight, WindowWidth - 1,
+                          WindowHeight - 1, BottomRightColor, seconds);
     ASSERT_NE(window, NoWindow) << "no " << WindowWidth << " x " << WindowHeight
-                                << " window appeared";
-    Picture picture;
-    while (!(GrabWindow(on->connection, window, &picture) && picture.At(0, 0) == TopLeftColor &&
-             picture.At(WindowWidth - 1, WindowHeight - 1) == BottomRightColor)) {
-        ASSERT_LT(SecondsSince(start), seconds) << "the window never showed the gradient";
-        Pause(10);
-    }
+                                << " window showed the gradient";
+    Rgb topLeft;
+    ASSERT_TRUE(ReadPixel(on->connection, window, 0, 0, &topLeft));
+    ASSERT_TRUE(topLeft == TopLeftColor);
     MovePointer(on->connection, window, WindowWidth / 2, WindowHeight / 2);
     FocusWindow(on->connection, window);
 }

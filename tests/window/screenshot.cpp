@@ -7,14 +7,11 @@
 
 #include <png.h>
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 #include <vector>
 
 constexpr int WindowWidth = 512;
 constexpr int WindowHeight = 512;
-constexpr int Attempts = 500; // 10 ms apart
 
 static bool SavePng(const Picture &picture, const char *path)
 {
@@ -30,13 +27,6 @@ static bool SavePng(const Picture &picture, const char *path)
     image.height = static_cast<png_uint_32>(picture.height);
     image.format = PNG_FORMAT_RGB;
     return png_image_write_to_file(&image, path, 0, rgb.data(), 0, nullptr) != 0;
-}
-
-// The picture is up once the top-left pixel is no longer the black of a
-// freshly mapped window.
-static bool Shown(const Picture &picture)
-{
-    return picture.width > 0 && picture.At(0, 0) == Rgb{255, 0, 0};
 }
 
 int main(int argc, char **argv)
@@ -55,15 +45,12 @@ int main(int argc, char **argv)
     if (!StartProgram(&run, {argv[1]}, server.display)) {
         std::fprintf(stderr, "cannot start %s\n", argv[1]);
     } else {
-        Window window = WaitForWindow(server.connection, WindowWidth, WindowHeight, 10.0);
+        // The picture is up once the top-left pixel is no longer the black of
+        // a freshly mapped window.
+        Window window =
+            WaitForPixel(server.connection, WindowWidth, WindowHeight, 0, 0, Rgb{255, 0, 0}, 10.0);
         Picture picture;
-        for (int attempt = 0; window != NoWindow && attempt < Attempts; ++attempt) {
-            if (GrabWindow(server.connection, window, &picture) && Shown(picture)) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (!Shown(picture)) {
+        if (window == NoWindow || !GrabWindow(server.connection, window, &picture)) {
             std::fprintf(stderr, "the window never showed its picture\n");
         } else if (!SavePng(picture, argv[2])) {
             std::fprintf(stderr, "cannot write %s\n", argv[2]);

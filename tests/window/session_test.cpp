@@ -116,7 +116,7 @@ TEST_F(InputFlood, HundredThousandEventsLeaveItUpAndItsMemoryFlat)
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
     Display *x = server.connection;
     Pause(200);
-    const long before = ResidentKibibytes(run.pid);
+    const long before = StatusKibibytes(run.pid, "VmRSS");
     ASSERT_GT(before, 0);
 
     // Paced at no more than about 50,000 events a second: sdl12-compat takes
@@ -133,7 +133,7 @@ TEST_F(InputFlood, HundredThousandEventsLeaveItUpAndItsMemoryFlat)
     const double floodSeconds = SecondsSince(start);
     Pause(500); // let it drain what is still queued
     ASSERT_TRUE(IsRunning(&run));
-    const long after = ResidentKibibytes(run.pid);
+    const long after = StatusKibibytes(run.pid, "VmRSS");
     std::cout << sent << " events in " << floodSeconds << " s; resident memory " << before
               << " KiB before, " << after << " KiB after" << std::endl;
     RecordProperty("events", std::to_string(sent));

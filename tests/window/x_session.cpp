@@ -245,13 +245,14 @@ std::string LoadedSdlLibrary(pid_t pid)
     return "";
 }
 
-long ResidentKibibytes(pid_t pid)
+long StatusKibibytes(pid_t pid, const char *field)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const std::string prefix = std::string(field) + ":";
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.rfind(prefix, 0) == 0) {
+            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
         }
     }
     return -1;
@@ -273,6 +274,18 @@ std::vector<Window> ViewableWindows(Display *connection)
         XFree(children);
     }
     return viewable;
+}
+
+bool WaitForNoWindows(Display *connection, double seconds)
+{
+    Clock::time_point start = Clock::now();
+    while (!ViewableWindows(connection).empty()) {
+        if (SecondsSince(start) >= seconds) {
+            return false;
+        }
+        Pause(2);
+    }
+    return true;
 }
 
 Window WaitForWindow(Display *connection, int width, int height, double seconds)
@@ -308,36 +321,73 @@ static int Channel(unsigned long pixel, unsigned long mask)
     return static_cast<int>((pixel & mask) >> shift);
 }
 
+// The image of a part of the window. Without a window manager or compositor,
+// what the window shows is what the root window holds at its place.
+static XImage *ReadImage(Display *connection, Window window, int x, int y, int width, int height)
+{
+    int rootX = 0, rootY = 0;
+    Window child;
+    XTranslateCoordinates(connection, window, DefaultRootWindow(connection), x, y, &rootX, &rootY,
+                          &child);
+    return XGetImage(connection, DefaultRootWindow(connection), rootX, rootY,
+                     static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                     ZPixmap);
+}
+
+static Rgb PixelOf(XImage *image, int x, int y)
+{
+    unsigned long pixel = XGetPixel(image, x, y);
+    return {Channel(pixel, image->red_mask), Channel(pixel, image->green_mask),
+            Channel(pixel, image->blue_mask)};
+}
+
 bool GrabWindow(Display *connection, Window window, Picture *picture)
 {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(connection, window, &attributes)) {
+    int width = 0, height = 0;
+    if (!WindowSize(connection, window, &width, &height)) {
         return false;
     }
-    // Without a window manager or compositor, what the window shows is what
-    // the root window holds at its place.
-    int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(connection, window, DefaultRootWindow(connection), 0, 0, &x, &y, &child);
-    XImage *image = XGetImage(connection, DefaultRootWindow(connection), x, y,
-                              static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    XImage *image = ReadImage(connection, window, 0, 0, width, height);
     if (image == nullptr) {
         return false;
     }
-    picture->width = attributes.width;
-    picture->height = attributes.height;
+    picture->width = width;
+    picture->height = height;
     picture->pixels.clear();
-    for (int row = 0; row < attributes.height; ++row) {
-        for (int column = 0; column < attributes.width; ++column) {
-            unsigned long pixel = XGetPixel(image, column, row);
-            picture->pixels.push_back({Channel(pixel, image->red_mask),
-                                       Channel(pixel, image->green_mask),
-                                       Channel(pixel, image->blue_mask)});
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            picture->pixels.push_back(PixelOf(image, x, y));
         }
     }
     XDestroyImage(image);
     return true;
+}
+
+bool ReadPixel(Display *connection, Window window, int x, int y, Rgb *pixel)
+{
+    XImage *image = ReadImage(connection, window, x, y, 1, 1);
+    if (image == nullptr) {
+        return false;
+    }
+    *pixel = PixelOf(image, 0, 0);
+    XDestroyImage(image);
+    return true;
+}
+
+Window WaitForPixel(Display *connection, int width, int height, int x, int y, Rgb color,
+                    double seconds)
+{
+    Clock::time_point start = Clock::now();
+    do {
+        Window window = WaitForWindow(connection, width, height, seconds - SecondsSince(start));
+        Rgb shown;
+        if (window != NoWindow && ReadPixel(connection, window, x, y, &shown) && shown == color) {
+            return window;
+        }
+        // Short, so that a benchmark timing the first frame loses little.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    } while (SecondsSince(start) < seconds);
+    return NoWindow;
 }
 
 bool WindowSize(Display *connection, Window window, int *width, int *height)

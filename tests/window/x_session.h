@@ -57,14 +57,19 @@ std::string ReadOutput(ProgramRun *run);
 
 // The path of the SDL 1.2 library mapped into the process, or "".
 std::string LoadedSdlLibrary(pid_t pid);
-// Resident set size in KiB, or -1.
-long ResidentKibibytes(pid_t pid);
+// A size from /proc/PID/status in KiB ("VmRSS" resident, "VmHWM" peak
+// resident), or -1.
+long StatusKibibytes(pid_t pid, const char *field);
 
 // The first viewable top-level window of the given size, or NoWindow after
 // waiting at most seconds.
 Window WaitForWindow(Display *connection, int width, int height, double seconds);
 // Top-level windows currently viewable.
 std::vector<Window> ViewableWindows(Display *connection);
+// Waits at most seconds until no top-level window is viewable. The server
+// destroys a program's windows once it notices the program's connection is
+// gone, which may come after the process has been reaped.
+bool WaitForNoWindows(Display *connection, double seconds);
 
 struct Rgb {
     int red, green, blue;
@@ -81,6 +86,13 @@ struct Picture {
     }
 };
 bool GrabWindow(Display *connection, Window window, Picture *picture);
+// One pixel of the window, cheaper than grabbing it whole.
+bool ReadPixel(Display *connection, Window window, int x, int y, Rgb *pixel);
+// The first viewable top-level window of the given size whose pixel (x, y)
+// shows the colour, or NoWindow after waiting at most seconds. The window is
+// looked for afresh each time, as SDL may replace the window it showed first.
+Window WaitForPixel(Display *connection, int width, int height, int x, int y, Rgb color,
+                    double seconds);
 bool WindowSize(Display *connection, Window window, int *width, int *height);
 // Waits until the server has handled every request sent so far.
 void Sync(Display *connection);
