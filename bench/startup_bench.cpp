@@ -20,7 +20,7 @@
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int AlternatingRuns = 31;
+constexpr int AlternatingRuns = 61;
 constexpr double FrameDeadlineSeconds = 20.0;
 
 struct StartupRun {
