@@ -9,7 +9,6 @@
 #include "scene.h"
 
 #include <cstdio>
-#include <cstring>
 
 constexpr int DisplayDepth = 32;
 constexpr Uint32 DisplayFlags = SDL_SWSURFACE;
@@ -26,8 +25,7 @@ int main(int, char **)
     }
     DrawScene();
 
-    // Loop: one immediate poll per iteration.
-    std::memset(&CurrentEvent, 0, sizeof CurrentEvent);
+    // Loop: one immediate poll per iteration, into CurrentEvent.
     while (!QuitRequested()) {
     }
 

@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 
 using Clock = std::chrono::steady_clock;
 
@@ -56,24 +57,32 @@ static void GradientAgainstFloor(benchmark::State &state, RowFill fill)
     state.counters["ratio_to_floor"] = benchmark::Counter(gradientSeconds / floorSeconds);
 }
 
-// What CreateGradientSurface runs, and the plain per-pixel form it must match.
-BENCHMARK_CAPTURE(GradientAgainstFloor, fastest, FastestRowFill())
-    ->Arg(64)
-    ->Arg(256)
-    ->Arg(512)
-    ->Arg(1024)
-    ->Arg(2048)
-    ->Arg(4096)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(GradientAgainstFloor, plain, FillRowsPlain)
-    ->Arg(64)
-    ->Arg(256)
-    ->Arg(512)
-    ->Arg(1024)
-    ->Arg(2048)
-    ->Arg(4096)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+static void RegisterGradientAgainstFloor(const char *name, RowFill fill)
+{
+    benchmark::RegisterBenchmark((std::string("GradientAgainstFloor/") + name).c_str(),
+                                 GradientAgainstFloor, fill)
+        ->Arg(64)
+        ->Arg(256)
+        ->Arg(512)
+        ->Arg(1024)
+        ->Arg(2048)
+        ->Arg(4096)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+}
 
-BENCHMARK_MAIN();
+// Every row fill this processor runs: the plain per-pixel form and the faster
+// ones, the last of which CreateGradientSurface uses.
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RegisterGradientAgainstFloor("plain", FillRowsPlain);
+    NamedRowFill fills[MaximumFasterRowFills];
+    const int count = FasterRowFills(fills);
+    for (int index = 0; index < count; ++index) {
+        RegisterGradientAgainstFloor(fills[index].name, fills[index].fill);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
