@@ -33,6 +33,19 @@ static Rgb ColorAt(const SDL_Surface *surface, int x, int y)
     return {pixel[2], pixel[1], pixel[0]};
 }
 
+static int UnwrittenPixels(const SDL_Surface *surface)
+{
+    // SDL hands out zeroed pixels and every scene corner has the fourth
+    // channel at 255, so a pixel left unwritten shows up here.
+    int unwritten = 0;
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) {
+            unwritten += PixelAt(surface, x, y)[3] != 255;
+        }
+    }
+    return unwritten;
+}
+
 struct ListedPixel {
     int width, height;
     int x, y;
@@ -90,15 +103,7 @@ TEST(GradientPixels, SurfaceHasTheStandardLayoutAndEveryPixelIsWritten)
     EXPECT_EQ(format->Gmask, 0x0000FF00u);
     EXPECT_EQ(format->Bmask, 0x000000FFu);
     EXPECT_EQ(format->Amask, 0u);
-    // SDL hands out zeroed pixels and every scene corner has the fourth
-    // channel at 255, so a pixel left unwritten shows up here.
-    int unwritten = 0;
-    for (int y = 0; y < 512; ++y) {
-        for (int x = 0; x < 512; ++x) {
-            unwritten += PixelAt(surface.get(), x, y)[3] != 255;
-        }
-    }
-    EXPECT_EQ(unwritten, 0);
+    EXPECT_EQ(UnwrittenPixels(surface.get()), 0);
 }
 
 TEST(GradientPixels, EqualCornersFillTheSurfaceInMemoryByteOrder)
@@ -117,74 +122,63 @@ TEST(GradientPixels, EqualCornersFillTheSurfaceInMemoryByteOrder)
     }
 }
 
-struct Size {
-    int width, height;
+enum class Answer {
+    Null,         // refused before anything is created
+    Filled,       // a surface, every pixel written inside its bounds
+    NullOrFilled, // at SDL's own limits: classic SDL 1.2 refuses heights
+                  // of 65536 and more, other implementations may build them
 };
 
-TEST(GradientSizes, UnsupportedSizesReturnNullWithoutCreatingASurface)
-{
-    const Size refused[] = {
-        {0, 0},
-        {1, 1},
-        {1, 512},
-        {512, 1},
-        {0, 512},
-        {-1, 512},
-        {512, -1},
-        {-2, -2},
-        {INT_MIN, 2},
-        {2, INT_MIN},
-        {INT_MAX, 2},
-        {2, INT_MAX},
-        {INT_MAX, INT_MAX},
-        {GradientMaximumWidth + 1, 2},
-        {65536, 2},
-        {1 << 20, 2},
-        // just over INT_MAX bytes of pixels
-        {2, INT_MAX / 8 + 1},
-        {GradientMaximumWidth, INT_MAX / (GradientMaximumWidth * 4) + 1},
-    };
-    for (const Size &size : refused) {
-        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
-        ResetSdlFaults();
-        EXPECT_EQ(CreateGradientSurface(size.width, size.height, SceneCorners), nullptr);
-        EXPECT_EQ(Faults.surfacesCreated, 0);
-    }
-}
+struct HostileSize {
+    int width, height;
+    Answer answer;
+};
 
-// Sizes at SDL's own limits. Classic SDL 1.2 refuses heights of 65536 and
-// more; other implementations may build them. Either answer is sound as long
-// as a surface that comes back is filled completely and inside its bounds.
-TEST(GradientSizes, ExtremeSizesAreRefusedOrFilledInsideTheirBounds)
+const HostileSize HostileSizes[] = {
+    {0, 0, Answer::Null},
+    {1, 1, Answer::Null},
+    {1, 512, Answer::Null},
+    {512, 1, Answer::Null},
+    {0, 512, Answer::Null},
+    {-1, 512, Answer::Null},
+    {512, -1, Answer::Null},
+    {-2, -2, Answer::Null},
+    {INT_MIN, 2, Answer::Null},
+    {2, INT_MIN, Answer::Null},
+    {INT_MAX, 2, Answer::Null},
+    {2, INT_MAX, Answer::Null},
+    {INT_MAX, INT_MAX, Answer::Null},
+    {GradientMaximumWidth, 2, Answer::Filled}, // the widest row a 16-bit pitch holds
+    {GradientMaximumWidth + 1, 2, Answer::Null},
+    {65536, 2, Answer::Null},
+    {1 << 20, 2, Answer::Null},
+    {2, 2, Answer::Filled},
+    {2, 65535, Answer::Filled},
+    {2, 1 << 20, Answer::NullOrFilled},     // very tall and narrow
+    {2, INT_MAX / 8, Answer::NullOrFilled}, // the tallest whose pixels SDL 1.2 can size
+    {2, INT_MAX / 8 + 1, Answer::Null},     // one row more than INT_MAX bytes of pixels
+    {GradientMaximumWidth, INT_MAX / (GradientMaximumWidth * 4) + 1, Answer::Null},
+};
+
+TEST(GradientSizes, HostileSizesGiveNullOrAFullyFilledSurface)
 {
-    const struct {
-        Size size;
-        bool mayBeRefused;
-    } extremes[] = {
-        {{GradientMaximumWidth, 2}, false}, // the widest row a 16-bit pitch holds
-        {{2, 65535}, false},
-        {{2, 1 << 20}, true},     // very tall and narrow
-        {{2, INT_MAX / 8}, true}, // the tallest whose pixels SDL 1.2 can size
-    };
-    for (const auto &extreme : extremes) {
-        const Size size = extreme.size;
-        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
-        SurfaceHandle surface(CreateGradientSurface(size.width, size.height, SceneCorners));
+    for (const HostileSize &hostile : HostileSizes) {
+        SCOPED_TRACE(testing::Message() << hostile.width << "x" << hostile.height);
+        ResetSdlFaults();
+        SurfaceHandle surface(CreateGradientSurface(hostile.width, hostile.height, SceneCorners));
         if (surface == nullptr) {
-            EXPECT_TRUE(extreme.mayBeRefused);
+            EXPECT_NE(hostile.answer, Answer::Filled);
+            if (hostile.answer == Answer::Null) {
+                EXPECT_EQ(Faults.surfacesCreated, 0);
+            }
             continue;
         }
-        ASSERT_EQ(surface->w, size.width);
-        ASSERT_EQ(surface->h, size.height);
-        ASSERT_GE(surface->pitch, size.width * 4);
-        int unwritten = 0;
-        for (int y = 0; y < size.height; ++y) {
-            for (int x = 0; x < size.width; ++x) {
-                unwritten += PixelAt(surface.get(), x, y)[3] != 255;
-            }
-        }
-        EXPECT_EQ(unwritten, 0);
-        const Rgb bottomRight = ColorAt(surface.get(), size.width - 1, size.height - 1);
+        ASSERT_NE(hostile.answer, Answer::Null);
+        ASSERT_EQ(surface->w, hostile.width);
+        ASSERT_EQ(surface->h, hostile.height);
+        ASSERT_GE(surface->pitch, hostile.width * 4);
+        EXPECT_EQ(UnwrittenPixels(surface.get()), 0);
+        const Rgb bottomRight = ColorAt(surface.get(), hostile.width - 1, hostile.height - 1);
         EXPECT_EQ(bottomRight.red, 0);
         EXPECT_EQ(bottomRight.green, 0);
         EXPECT_GE(bottomRight.blue, 254);
