@@ -13,12 +13,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int AlternatingRuns = 61;
 constexpr double FrameDeadlineSeconds = 20.0;
@@ -38,7 +35,7 @@ static bool TimeFirstFrame(XServer *server, const std::string &program, StartupR
     }
     const bool shown = WaitForPixel(server->connection, 512, 512, 0, 0, Rgb{255, 0, 0},
                                     FrameDeadlineSeconds) != NoWindow;
-    result->seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result->seconds = SecondsSince(start);
     result->peakKibibytes = StatusKibibytes(run.pid, "VmHWM");
     StopProgram(&run);
     // So that the next run cannot find this run's window.

@@ -4,11 +4,7 @@
 
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
-
-using Clock = std::chrono::steady_clock;
 
 XServer ProgramTest::server;
 
@@ -16,16 +12,6 @@ std::string Setting(const char *name)
 {
     const char *value = std::getenv(name);
     return value != nullptr ? value : "";
-}
-
-void Pause(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-static double SecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 void ProgramTest::SetUpTestSuite()

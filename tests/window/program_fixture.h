@@ -22,7 +22,6 @@ constexpr int WindowWidth = 512;
 constexpr int WindowHeight = 512;
 
 std::string Setting(const char *name);
-void Pause(int milliseconds);
 
 // One X server for every test of a suite; one program run per test, ended by
 // the fixture whatever the test's outcome.

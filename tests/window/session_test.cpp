@@ -6,18 +6,10 @@
 #include <X11/keysym.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <unistd.h>
-
-using Clock = std::chrono::steady_clock;
-
-static double SecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // Input that is no quit request: pointer motion, key taps, clicks, and an
 // Escape key-up on its own (pressed while no window has the keyboard,

@@ -21,14 +21,12 @@
 #include <fstream>
 #include <thread>
 
-using Clock = std::chrono::steady_clock;
-
-static void Pause(int milliseconds)
+void Pause(int milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-static double SecondsSince(Clock::time_point start)
+double SecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }

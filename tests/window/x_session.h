@@ -10,8 +10,14 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start);
+void Pause(int milliseconds);
 
 // Xlib's own types, declared here so that callers need not include Xlib,
 // whose macros (None, Screen, Bool) clash with other headers.
