@@ -78,7 +78,8 @@ static inline __m128i NextPixelSse2(RampSse2 &ramp)
 }
 
 // Packs four pixels' channels, each 0-255, into 16 bytes in memory order.
-static inline __m128i PackPixelsSse2(__m128i p0, __m128i p1, __m128i p2, __m128i p3)
+// SSE2 only, so the AVX form inlines it too.
+static inline __m128i PackPixels(__m128i p0, __m128i p1, __m128i p2, __m128i p3)
 {
     return _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
 }
@@ -102,32 +103,41 @@ static void FillRowGroupSse2(unsigned char *pixels, int pitch, int width,
             __m128i p2 = NextPixelSse2(ramp[r]);
             __m128i p3 = NextPixelSse2(ramp[r]);
             _mm_storeu_si128(reinterpret_cast<__m128i *>(row[r] + x * BytesPerEntry),
-                             PackPixelsSse2(p0, p1, p2, p3));
+                             PackPixels(p0, p1, p2, p3));
         }
     }
     for (; x < width; ++x) {
         for (int r = 0; r < Rows; ++r) {
             __m128i p = NextPixelSse2(ramp[r]);
-            int packed = _mm_cvtsi128_si32(PackPixelsSse2(p, p, p, p));
+            int packed = _mm_cvtsi128_si32(PackPixels(p, p, p, p));
             __builtin_memcpy(row[r] + x * BytesPerEntry, &packed, BytesPerEntry);
         }
     }
 }
 
-static void FillRowsSse2(unsigned char *pixels, int pitch, int width, int height,
-                         const unsigned char *leftEdge, const unsigned char *rightEdge)
+// Fills the rows four at a time, so that four rows' additions overlap, and
+// the last few one by one.
+using RowGroupFill = void (*)(unsigned char *pixels, int pitch, int width,
+                              const unsigned char *leftEdge, const unsigned char *rightEdge);
+constexpr int RowsInFlight = 4;
+
+template <RowGroupFill FourRows, RowGroupFill OneRow>
+static void FillRowsInGroups(unsigned char *pixels, int pitch, int width, int height,
+                             const unsigned char *leftEdge, const unsigned char *rightEdge)
 {
-    constexpr int RowsInFlight = 4;
     int y = 0;
     for (; y + RowsInFlight <= height; y += RowsInFlight) {
-        FillRowGroupSse2<RowsInFlight>(pixels + static_cast<long>(y) * pitch, pitch, width,
-                                       leftEdge + y * BytesPerEntry, rightEdge + y * BytesPerEntry);
+        FourRows(pixels + static_cast<long>(y) * pitch, pitch, width, leftEdge + y * BytesPerEntry,
+                 rightEdge + y * BytesPerEntry);
     }
     for (; y < height; ++y) {
-        FillRowGroupSse2<1>(pixels + static_cast<long>(y) * pitch, pitch, width,
-                            leftEdge + y * BytesPerEntry, rightEdge + y * BytesPerEntry);
+        OneRow(pixels + static_cast<long>(y) * pitch, pitch, width, leftEdge + y * BytesPerEntry,
+               rightEdge + y * BytesPerEntry);
     }
 }
+
+constexpr RowFill FillRowsSse2 =
+    FillRowsInGroups<FillRowGroupSse2<RowsInFlight>, FillRowGroupSse2<1>>;
 
 #endif
 
@@ -158,11 +168,6 @@ AVX_FUNCTION static inline __m128i NextPixelAvx(RampAvx &ramp)
     return channels;
 }
 
-AVX_FUNCTION static inline __m128i PackPixelsAvx(__m128i p0, __m128i p1, __m128i p2, __m128i p3)
-{
-    return _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
-}
-
 template <int Rows>
 AVX_FUNCTION static void FillRowGroupAvx(unsigned char *pixels, int pitch, int width,
                                          const unsigned char *leftEdge,
@@ -182,32 +187,19 @@ AVX_FUNCTION static void FillRowGroupAvx(unsigned char *pixels, int pitch, int w
             __m128i p2 = NextPixelAvx(ramp[r]);
             __m128i p3 = NextPixelAvx(ramp[r]);
             _mm_storeu_si128(reinterpret_cast<__m128i *>(row[r] + x * BytesPerEntry),
-                             PackPixelsAvx(p0, p1, p2, p3));
+                             PackPixels(p0, p1, p2, p3));
         }
     }
     for (; x < width; ++x) {
         for (int r = 0; r < Rows; ++r) {
             __m128i p = NextPixelAvx(ramp[r]);
-            int packed = _mm_cvtsi128_si32(PackPixelsAvx(p, p, p, p));
+            int packed = _mm_cvtsi128_si32(PackPixels(p, p, p, p));
             __builtin_memcpy(row[r] + x * BytesPerEntry, &packed, BytesPerEntry);
         }
     }
 }
 
-AVX_FUNCTION static void FillRowsAvx(unsigned char *pixels, int pitch, int width, int height,
-                                     const unsigned char *leftEdge, const unsigned char *rightEdge)
-{
-    constexpr int RowsInFlight = 4;
-    int y = 0;
-    for (; y + RowsInFlight <= height; y += RowsInFlight) {
-        FillRowGroupAvx<RowsInFlight>(pixels + static_cast<long>(y) * pitch, pitch, width,
-                                      leftEdge + y * BytesPerEntry, rightEdge + y * BytesPerEntry);
-    }
-    for (; y < height; ++y) {
-        FillRowGroupAvx<1>(pixels + static_cast<long>(y) * pitch, pitch, width,
-                           leftEdge + y * BytesPerEntry, rightEdge + y * BytesPerEntry);
-    }
-}
+constexpr RowFill FillRowsAvx = FillRowsInGroups<FillRowGroupAvx<RowsInFlight>, FillRowGroupAvx<1>>;
 
 #endif
 
