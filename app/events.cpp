@@ -1,6 +1,7 @@
 // events.cpp: decides which events end the program.
 
 #include "events.h"
+#include "scene.h"
 
 SDL_Event CurrentEvent;
 
@@ -14,6 +15,10 @@ bool QuitRequested()
             break;
         case SDL_QUIT:
             quit = true;
+            break;
+        case SDL_VIDEOEXPOSE:
+            // Not a quit request, but the window needs its picture back.
+            PresentSceneAgain();
             break;
         default:
             break;

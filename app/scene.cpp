@@ -17,3 +17,8 @@ void DrawScene()
     SDL_Flip(Screen);
     SDL_FreeSurface(gradient);
 }
+
+void PresentSceneAgain()
+{
+    SDL_UpdateRect(Screen, 0, 0, 0, 0);
+}

@@ -23,4 +23,10 @@ extern SDL_Surface *Screen;
 // cannot be built the copy is skipped and the flip still happens.
 void DrawScene();
 
+// Presents Screen to the window again as it stands, computing nothing. For
+// when the window system has lost the window's contents (covered, minimised):
+// the classic SDL 1.2 repaints by itself, sdl12-compat asks for this through
+// an SDL_VIDEOEXPOSE event.
+void PresentSceneAgain();
+
 #endif

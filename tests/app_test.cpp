@@ -91,7 +91,11 @@ TEST_F(QuitTest, AnswersForEachKindOfEvent)
     for (const QuitCase &quitCase : cases) {
         SCOPED_TRACE(quitCase.name);
         Push(quitCase.event);
+        Faults.updates = 0;
         EXPECT_EQ(QuitRequested(), quitCase.quits);
+        // Only an expose presents the screen again; nothing else draws.
+        EXPECT_EQ(Faults.updates, quitCase.event.type == SDL_VIDEOEXPOSE ? 1 : 0);
+        EXPECT_EQ(Faults.surfacesCreated, 0);
         EXPECT_EQ(CurrentEvent.type, quitCase.event.type);
         EXPECT_EQ(EventsLeft(), 0);
     }

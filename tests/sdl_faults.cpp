@@ -27,6 +27,7 @@ SDL_Surface *__real_SDL_CreateRGBSurface(Uint32 flags, int width, int height, in
                                          Uint32 green, Uint32 blue, Uint32 alpha);
 void __real_SDL_FreeSurface(SDL_Surface *surface);
 int __real_SDL_Flip(SDL_Surface *screen);
+void __real_SDL_UpdateRect(SDL_Surface *screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h);
 
 void *__wrap_malloc(size_t size)
 {
@@ -64,5 +65,11 @@ int __wrap_SDL_Flip(SDL_Surface *screen)
 {
     ++Faults.flips;
     return __real_SDL_Flip(screen);
+}
+
+void __wrap_SDL_UpdateRect(SDL_Surface *screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
+{
+    ++Faults.updates;
+    __real_SDL_UpdateRect(screen, x, y, w, h);
 }
 }

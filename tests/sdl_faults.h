@@ -14,6 +14,7 @@ struct SdlFaults {
     int failAllocation = 0;           // the Nth malloc from now returns NULL (0: none)
     int allocations = 0;              // mallocs seen
     int flips = 0;                    // SDL_Flip calls seen
+    int updates = 0;                  // SDL_UpdateRect calls seen
     int surfacesCreated = 0;          // surfaces SDL_CreateRGBSurface handed out
     int surfacesFreed = 0;            // of those, how many reached SDL_FreeSurface
 };
