@@ -6,8 +6,14 @@
 #include <climits>
 #include <cstdlib>
 
-// Where each byte of an entry comes from in a PackedColor 0xRRGGBBAA.
-constexpr int ChannelShift[BytesPerEntry] = {8, 16, 24, 0};
+// Where each byte of an entry comes from in a PackedColor 0xRRGGBBAA. SDL
+// reads a pixel as a native 32-bit word 0xAARRGGBB, so the byte that holds a
+// channel depends on the machine's byte order.
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+constexpr int ChannelShift[BytesPerEntry] = {0, 24, 16, 8}; // fourth, red, green, blue
+#else
+constexpr int ChannelShift[BytesPerEntry] = {8, 16, 24, 0}; // blue, green, red, fourth
+#endif
 
 static void UnpackColor(PackedColor color, unsigned char entry[BytesPerEntry])
 {

@@ -34,9 +34,10 @@ constexpr int GradientMaximumWidth = 0xFFFF / 4;
 // SDL_FreeSurface.
 //
 // The surface uses SDL's standard 32-bit layout (red 0x00FF0000, green
-// 0x0000FF00, blue 0x000000FF, no alpha mask). In memory each pixel's bytes
-// are blue, green, red, fourth channel, so the colour 0xRRGGBBAA lands as the
-// pixel word 0xAARRGGBB. Every pixel is written; rows are addressed at the
+// 0x0000FF00, blue 0x000000FF, no alpha mask): the colour 0xRRGGBBAA lands as
+// the native pixel word 0xAARRGGBB on every byte order. In memory that is
+// blue, green, red, fourth channel on little-endian machines and the reverse
+// on big-endian ones. Every pixel is written; rows are addressed at the
 // surface's own pitch.
 //
 // Returns NULL, having created nothing, when width or height is below 2, when

@@ -8,6 +8,18 @@
 
 #include "gradient_rows.h"
 
+#include <cfloat>
+
+// The bytes are fixed by IEEE 754 double arithmetic, each operation rounded
+// once. Fast-math may reorder or fuse it; x87 registers (32-bit x86 without
+// SSE2 code) carry extra precision and round twice. Refuse both outright
+// rather than build a program that draws a slightly different picture.
+#ifdef __FAST_MATH__
+#error "the gradient must not be built with -ffast-math"
+#endif
+static_assert(FLT_EVAL_METHOD == 0,
+              "the gradient needs plain double arithmetic (on 32-bit x86: -msse2 -mfpmath=sse)");
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -203,7 +215,7 @@ constexpr RowFill FillRowsAvx = FillRowsInGroups<FillRowGroupAvx<RowsInFlight>, 
 
 #endif
 
-int FasterRowFills(NamedRowFill fills[MaximumFasterRowFills])
+int FasterRowFills([[maybe_unused]] NamedRowFill fills[MaximumFasterRowFills])
 {
     int count = 0;
 #if defined(__SSE2__)

@@ -7,8 +7,10 @@
 
 #include "gradient.h"
 
-// Every pixel and edge-table entry is four bytes in this memory order:
-// byte 0 blue, byte 1 green, byte 2 red, byte 3 the fourth channel.
+// Every pixel and edge-table entry is four bytes, one channel each, in the
+// memory order of the pixel word 0xAARRGGBB: blue, green, red, fourth on
+// little-endian machines, the reverse on big-endian ones. The fills treat the
+// four bytes alike and never ask which channel a byte holds.
 constexpr int BytesPerEntry = 4;
 
 // Fills count entries from first to last. Each channel's running value starts

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <memory>
 
 struct SurfaceDeleter {
@@ -22,15 +23,21 @@ struct Rgb {
     int red, green, blue;
 };
 
-static const unsigned char *PixelAt(const SDL_Surface *surface, int x, int y)
+// A pixel as SDL reads it: a native 32-bit word, 0xAARRGGBB for the colour
+// 0xRRGGBBAA on either byte order.
+static Uint32 WordAt(const SDL_Surface *surface, int x, int y)
 {
-    return static_cast<const unsigned char *>(surface->pixels) + y * surface->pitch + x * 4;
+    Uint32 word;
+    std::memcpy(&word, static_cast<const Uint8 *>(surface->pixels) + y * surface->pitch + x * 4,
+                sizeof word);
+    return word;
 }
 
 static Rgb ColorAt(const SDL_Surface *surface, int x, int y)
 {
-    const unsigned char *pixel = PixelAt(surface, x, y);
-    return {pixel[2], pixel[1], pixel[0]};
+    const Uint32 word = WordAt(surface, x, y);
+    return {static_cast<int>((word >> 16) & 0xFF), static_cast<int>((word >> 8) & 0xFF),
+            static_cast<int>(word & 0xFF)};
 }
 
 static int UnwrittenPixels(const SDL_Surface *surface)
@@ -40,7 +47,7 @@ static int UnwrittenPixels(const SDL_Surface *surface)
     int unwritten = 0;
     for (int y = 0; y < surface->h; ++y) {
         for (int x = 0; x < surface->w; ++x) {
-            unwritten += PixelAt(surface, x, y)[3] != 255;
+            unwritten += (WordAt(surface, x, y) >> 24) != 255;
         }
     }
     return unwritten;
@@ -106,18 +113,14 @@ TEST(GradientPixels, SurfaceHasTheStandardLayoutAndEveryPixelIsWritten)
     EXPECT_EQ(UnwrittenPixels(surface.get()), 0);
 }
 
-TEST(GradientPixels, EqualCornersFillTheSurfaceInMemoryByteOrder)
+TEST(GradientPixels, EqualCornersFillTheSurfaceWithTheirPixelWord)
 {
     const PackedColor color = 0x80402010; // red 128, green 64, blue 32, fourth 16
     SurfaceHandle surface(CreateGradientSurface(7, 5, {color, color, color, color}));
     ASSERT_NE(surface, nullptr);
     for (int y = 0; y < 5; ++y) {
         for (int x = 0; x < 7; ++x) {
-            const unsigned char *pixel = PixelAt(surface.get(), x, y);
-            ASSERT_EQ(pixel[0], 32) << x << "," << y;
-            ASSERT_EQ(pixel[1], 64) << x << "," << y;
-            ASSERT_EQ(pixel[2], 128) << x << "," << y;
-            ASSERT_EQ(pixel[3], 16) << x << "," << y;
+            ASSERT_EQ(WordAt(surface.get(), x, y), 0x10804020u) << x << "," << y;
         }
     }
 }
