@@ -1,0 +1,29 @@
+# The Debian package, built by `cpack -G DEB` (scripts/package does it with
+# Debian's hardening flags). Its run-time dependencies come from the binary
+# itself through dpkg-shlibdeps.
+
+set(GRADIENT_WINDOW_MAINTAINER
+    "gradient-window maintainers <maintainers@users.noreply.c-seed-1f16f80d.example>"
+    CACHE STRING "The package's Maintainer field")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${PACKAGE_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${GRADIENT_WINDOW_MAINTAINER})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
+# The synopsis, then the extended description, each line indented by one
+# space as the control file wants it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "four-corner colour gradient in a window
+ gradient-window opens a 512 x 512 window and shows a colour gradient between
+ four corners: red at the top left, green at the top right, blue at the
+ bottom right and white at the bottom left. The picture is computed once, in
+ double precision. The window stays open until Escape is pressed or it is
+ closed.
+ .
+ It runs on SDL 1.2: the classic library or sdl12-compat.")
+include(CPack)
