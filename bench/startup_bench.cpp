@@ -30,7 +30,7 @@ static bool TimeFirstFrame(XServer *server, const std::string &program, StartupR
 {
     Clock::time_point start = Clock::now();
     ProgramRun run;
-    if (!StartProgram(&run, {program}, server->display)) {
+    if (!StartProgram(&run, {program}, {"DISPLAY=" + server->display, "WAYLAND_DISPLAY"})) {
         return false;
     }
     const bool shown = WaitForPixel(server->connection, 512, 512, 0, 0, Rgb{255, 0, 0},
@@ -39,7 +39,7 @@ static bool TimeFirstFrame(XServer *server, const std::string &program, StartupR
     result->peakKibibytes = StatusKibibytes(run.pid, "VmHWM");
     StopProgram(&run);
     // So that the next run cannot find this run's window.
-    WaitForNoWindows(server->connection, FrameDeadlineSeconds);
+    WaitForNoWindowOfSize(server->connection, 512, 512, FrameDeadlineSeconds);
     return shown;
 }
 

@@ -22,6 +22,16 @@ constexpr int WindowWidth = 512;
 constexpr int WindowHeight = 512;
 
 std::string Setting(const char *name);
+// Whether the tests run on sdl12-compat (GRADIENT_WINDOW_SDL=compat).
+bool OnCompat();
+
+// The number of pixels in the picture that differ from the gradient the
+// program's scene computes; -1 when the picture has the wrong size.
+long PixelsDifferingFromScene(const Picture &picture);
+
+// The program's environment for a display: DISPLAY set, and no Wayland
+// compositor of the machine's own for SDL 2 to pick instead.
+std::vector<std::string> XEnvironment(const std::string &display);
 
 // One X server for every test of a suite; one program run per test, ended by
 // the fixture whatever the test's outcome.
@@ -36,16 +46,24 @@ class ProgramTest : public testing::Test
     // Starts the program, behind the command prefix (valgrind, say), on the
     // given X server, waits at most seconds until its window shows the
     // picture, then puts the pointer and the keyboard focus on the window.
+    // Fails at once if the program ends before that.
     void StartAndWaitForPicture(const std::vector<std::string> &prefix = {}, double seconds = 10.0);
     void StartAndWaitForPicture(XServer *on, const std::vector<std::string> &prefix,
                                 double seconds);
     // Expects the program to end with status 0 within seconds.
     void ExpectCleanExitWithin(double seconds);
+    // Key presses through XTest on the suite's server. A key still held when
+    // the test ends is released by TearDown, so that no test starts with a
+    // key held down.
+    void PressKey(unsigned long keysym);
+    void ReleaseKey(unsigned long keysym);
+    void TapKey(unsigned long keysym);
 
-    static XServer server;
+    static XServer *server;
     std::string program;
     ProgramRun run;
     Window window = NoWindow;
+    std::vector<unsigned long> heldKeys;
 };
 
 #endif

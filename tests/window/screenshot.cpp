@@ -42,7 +42,7 @@ int main(int argc, char **argv)
     }
     ProgramRun run;
     int status = 1;
-    if (!StartProgram(&run, {argv[1]}, server.display)) {
+    if (!StartProgram(&run, {argv[1]}, {"DISPLAY=" + server.display, "WAYLAND_DISPLAY"})) {
         std::fprintf(stderr, "cannot start %s\n", argv[1]);
     } else {
         // The picture is up once the top-left pixel is no longer the black of

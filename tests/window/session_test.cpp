@@ -65,12 +65,12 @@ TEST_F(MemcheckSession, StartDrawInputAndEscapeRaiseNoError)
     // Under memcheck the program runs many times slower: rounds small enough
     // for SDL's event queue, with time to take each in.
     for (int round = 0; round < 10; ++round) {
-        SendOrdinaryInput(server.connection, window, round);
+        SendOrdinaryInput(server->connection, window, round);
         Pause(300);
     }
     Pause(1000);
-    Key(server.connection, XK_Escape, true);
-    Key(server.connection, XK_Escape, false);
+    Key(server->connection, XK_Escape, true);
+    Key(server->connection, XK_Escape, false);
     // Memcheck's leak search takes a while once the program has ended.
     ASSERT_TRUE(WaitForExit(&run, 120.0)) << "the program did not end";
 
@@ -106,7 +106,7 @@ TEST_F(InputFlood, HundredThousandEventsLeaveItUpAndItsMemoryFlat)
     constexpr long Events = 100000;
     constexpr long AllowedGrowthKibibytes = 1024;
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
-    Display *x = server.connection;
+    Display *x = server->connection;
     Pause(200);
     const long before = StatusKibibytes(run.pid, "VmRSS");
     ASSERT_GT(before, 0);
@@ -135,9 +135,8 @@ TEST_F(InputFlood, HundredThousandEventsLeaveItUpAndItsMemoryFlat)
         EXPECT_LE(after - before, AllowedGrowthKibibytes);
     }
 
-    Key(x, XK_Escape, true);
+    PressKey(XK_Escape);
     ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(1.0));
-    Key(x, XK_Escape, false);
 }
 
 using DisplayLoss = ProgramTest;

@@ -6,6 +6,7 @@
 #include "scene.h"
 
 #include <X11/keysym.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <iostream>
@@ -18,15 +19,20 @@ using WindowTest = ProgramTest;
 TEST_F(WindowTest, LoadsTheExpectedSdl)
 {
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
-    std::string library = LoadedSdlLibrary(run.pid);
-    std::cout << "SDL 1.2 loaded: " << library << std::endl;
-    RecordProperty("sdl", library);
+    const std::string library = LoadedSdlLibrary(run.pid);
     ASSERT_FALSE(library.empty());
+    // By version, not by path: sdl12-compat is the system's own
+    // libSDL-1.2.so.0 on some distributions.
+    const std::vector<int> version = SdlLibraryVersion(library);
+    ASSERT_EQ(version.size(), 3u) << "cannot read the version of " << library;
+    std::cout << "SDL 1.2 loaded: " << library << ", version " << version[0] << "." << version[1]
+              << "." << version[2] << std::endl;
+    RecordProperty("sdl", library);
     std::string expected = Setting("GRADIENT_WINDOW_SDL");
     if (expected == "compat") {
-        EXPECT_NE(library.find("sdl12-compat"), std::string::npos);
+        EXPECT_TRUE(IsSdl12Compat(version));
     } else if (expected == "classic") {
-        EXPECT_EQ(library.find("sdl12-compat"), std::string::npos);
+        EXPECT_FALSE(IsSdl12Compat(version));
     }
 }
 
@@ -34,12 +40,12 @@ TEST_F(WindowTest, ShowsTheGradientPixelForPixel)
 {
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
     int width = 0, height = 0;
-    ASSERT_TRUE(WindowSize(server.connection, window, &width, &height));
+    ASSERT_TRUE(WindowSize(server->connection, window, &width, &height));
     EXPECT_EQ(width, 512);
     EXPECT_EQ(height, 512);
 
     Picture picture;
-    ASSERT_TRUE(GrabWindow(server.connection, window, &picture));
+    ASSERT_TRUE(GrabWindow(server->connection, window, &picture));
     const struct {
         int x, y;
         Rgb expected;
@@ -58,34 +64,22 @@ TEST_F(WindowTest, ShowsTheGradientPixelForPixel)
     }
 
     // Every other pixel is the one the gradient builder computes.
-    SDL_Surface *built = CreateGradientSurface(SceneWidth, SceneHeight, SceneCorners);
-    ASSERT_NE(built, nullptr);
-    int differing = 0;
-    for (int y = 0; y < SceneHeight; ++y) {
-        const auto *row = static_cast<const unsigned char *>(built->pixels) + y * built->pitch;
-        for (int x = 0; x < SceneWidth; ++x) {
-            const unsigned char *pixel = row + x * 4;
-            differing += !(picture.At(x, y) == Rgb{pixel[2], pixel[1], pixel[0]});
-        }
-    }
-    SDL_FreeSurface(built);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(PixelsDifferingFromScene(picture), 0);
 }
 
 TEST_F(WindowTest, IgnoresEverythingButAQuitRequest)
 {
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
-    Display *x = server.connection;
+    Display *x = server->connection;
 
     // An Escape key-up on its own: pressed while no window has the keyboard,
     // released once the program's window has it.
     FocusWindow(x, NoWindow);
-    Key(x, XK_Escape, true);
+    PressKey(XK_Escape);
     FocusWindow(x, window);
-    Key(x, XK_Escape, false);
+    ReleaseKey(XK_Escape);
     for (unsigned long key : {XK_a, XK_q, XK_space, XK_Return, XK_F1, XK_Shift_L}) {
-        Key(x, key, true);
-        Key(x, key, false);
+        TapKey(key);
     }
     for (int step = 0; step < 50; ++step) {
         MovePointer(x, window, 10 * step, 5 * step);
@@ -104,9 +98,8 @@ TEST_F(WindowTest, IgnoresEverythingButAQuitRequest)
     ASSERT_TRUE(GrabWindow(x, window, &picture));
     EXPECT_TRUE(picture.At(0, 0) == TopLeftColor);
 
-    Key(x, XK_Escape, true);
+    PressKey(XK_Escape);
     ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(QuitDeadlineSeconds));
-    Key(x, XK_Escape, false);
 }
 
 struct QuitRequest {
@@ -127,23 +120,17 @@ class QuitRequestTest : public ProgramTest, public testing::WithParamInterface<Q
 TEST_P(QuitRequestTest, EndsTheProgramWithinASecond)
 {
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
-    Display *x = server.connection;
+    Display *x = server->connection;
     const QuitRequest &request = GetParam();
     if (request.closeWindow) {
         SendCloseRequest(x, window);
     } else {
         if (request.modifier != 0) {
-            Key(x, request.modifier, true);
+            PressKey(request.modifier);
         }
-        Key(x, XK_Escape, true);
+        PressKey(XK_Escape);
     }
     ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(QuitDeadlineSeconds));
-    if (!request.closeWindow) {
-        Key(x, XK_Escape, false);
-        if (request.modifier != 0) {
-            Key(x, request.modifier, false);
-        }
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,12 +140,88 @@ INSTANTIATE_TEST_SUITE_P(
                     QuitRequest{"AltEscape", XK_Alt_L, false}, QuitRequest{"CloseWindow", 0, true}),
     [](const testing::TestParamInfo<QuitRequest> &info) { return std::string(info.param.name); });
 
-TEST_F(WindowTest, WithoutADisplayPrintsOneLineAndExitsOne)
+// Where SDL finds no display it can show a window on, or only one that shows
+// nothing, the program must say so and end rather than run unseen.
+struct InvisibleDisplay {
+    const char *name;
+    std::vector<std::string> environment;
+    bool classicToo; // the classic library has a text fallback where there is no display
+};
+
+static void PrintTo(const InvisibleDisplay &display, std::ostream *out)
 {
-    ASSERT_TRUE(StartProgram(&run, {program}, UnusedDisplay(), {"SDL_VIDEODRIVER=x11"}));
-    ASSERT_TRUE(WaitForExit(&run, 10.0));
-    EXPECT_EQ(ReadOutput(&run), "Failed to initialize SDL video\n");
-    ASSERT_TRUE(WIFEXITED(run.status));
-    EXPECT_EQ(WEXITSTATUS(run.status), 1);
-    EXPECT_TRUE(ViewableWindows(server.connection).empty());
+    *out << display.name;
 }
+
+class InvisibleDisplayTest : public ProgramTest,
+                             public testing::WithParamInterface<InvisibleDisplay>
+{
+};
+
+TEST_P(InvisibleDisplayTest, PrintsTheFailureLineAndExitsOneWithinFiveSeconds)
+{
+    const InvisibleDisplay &display = GetParam();
+    if (!display.classicToo && !OnCompat()) {
+        GTEST_SKIP() << "the classic library draws into the terminal here";
+    }
+    Clock::time_point start = Clock::now();
+    ASSERT_TRUE(StartProgram(&run, {program}, display.environment));
+    ASSERT_TRUE(WaitForExit(&run, 10.0)) << "the program kept running";
+    EXPECT_LE(SecondsSince(start), 5.0);
+    EXPECT_EQ(ReadOutput(&run), "Failed to initialize SDL video\n");
+    ASSERT_TRUE(WIFEXITED(run.status)) << DescribeStatus(&run);
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    EXPECT_TRUE(ViewableWindows(server->connection).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, InvisibleDisplayTest,
+    testing::Values(InvisibleDisplay{"NoServerOnTheNamedDisplay",
+                                     {"DISPLAY=" + UnusedDisplay(), "WAYLAND_DISPLAY",
+                                      "SDL_VIDEODRIVER=x11"},
+                                     true},
+                    InvisibleDisplay{"NoDisplayAtAll", {"DISPLAY", "WAYLAND_DISPLAY"}, false},
+                    InvisibleDisplay{"DummyDriver", {"SDL_VIDEODRIVER=dummy"}, true},
+                    InvisibleDisplay{"OffscreenDriver", {"SDL_VIDEODRIVER=offscreen"}, true}),
+    [](const testing::TestParamInfo<InvisibleDisplay> &info) {
+        return std::string(info.param.name);
+    });
+
+// SDL turns SIGINT and SIGTERM into its quit event: the program ends as it
+// would on Escape.
+struct QuitSignal {
+    const char *name;
+    // cppcheck-suppress unusedStructMember
+    int number;
+};
+
+static void PrintTo(const QuitSignal &signal, std::ostream *out)
+{
+    *out << signal.name;
+}
+
+class QuitSignalTest : public ProgramTest, public testing::WithParamInterface<QuitSignal>
+{
+};
+
+TEST_P(QuitSignalTest, EndsTheProgramWithStatusZero)
+{
+    // The test process ignoring SIGINT, as a background job of a shell does,
+    // must not hand that on to the program.
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &ignore, &previous);
+    StartAndWaitForPicture();
+    sigaction(SIGINT, &previous, nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+
+    kill(run.pid, GetParam().number);
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(QuitDeadlineSeconds));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalTest,
+                         testing::Values(QuitSignal{"Interrupt", SIGINT},
+                                         QuitSignal{"Terminate", SIGTERM}),
+                         [](const testing::TestParamInfo<QuitSignal> &info) {
+                             return std::string(info.param.name);
+                         });

@@ -1,4 +1,4 @@
-// x_session.cpp: Xvfb, the program under test, and XTest input.
+// x_session.cpp: Xvfb, its windows and pixels, and XTest input.
 
 #include <X11/Xlib.h>
 
@@ -21,37 +21,6 @@
 #include <fstream>
 #include <thread>
 
-void Pause(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-double SecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// In a freshly forked child: die with the parent, and keep stdin away.
-static void DetachChild()
-{
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, STDIN_FILENO);
-    close(null);
-}
-
-static std::vector<char *> ArgumentVector(const std::vector<std::string> &command)
-{
-    std::vector<char *> arguments;
-    for (const std::string &argument : command) {
-        // A plain loop reads more simply than std::transform with a lambda.
-        // cppcheck-suppress useStlAlgorithm
-        arguments.push_back(const_cast<char *>(argument.c_str()));
-    }
-    arguments.push_back(nullptr);
-    return arguments;
-}
-
 // The program creates and destroys windows while the tests look at them: a
 // request about a window that has just gone fails, and that is no reason to
 // end the test process, which is what Xlib's default handler does.
@@ -60,44 +29,31 @@ static int IgnoreXError(Display *, XErrorEvent *)
     return 0;
 }
 
+XServer::~XServer()
+{
+    StopXServer(this);
+}
+
 bool StartXServer(XServer *server)
 {
     XSetErrorHandler(IgnoreXError);
-    int displayPipe[2];
-    if (pipe(displayPipe) != 0) {
+    // Xvfb writes the display number it chose to standard output once it
+    // accepts connections.
+    if (!StartProgram(&server->process,
+                      {"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                       "-noreset"},
+                      {}, true)) {
         return false;
     }
-    pid_t pid = fork();
-    if (pid == 0) {
-        DetachChild();
-        close(displayPipe[0]);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        std::string fd = std::to_string(displayPipe[1]);
-        std::vector<std::string> command = {"Xvfb",        "-displayfd", fd,    "-screen", "0",
-                                            "1024x768x24", "-nolisten",  "tcp", "-noreset"};
-        execvp("Xvfb", ArgumentVector(command).data());
-        _exit(127);
-    }
-    close(displayPipe[1]);
-    if (pid < 0) {
-        close(displayPipe[0]);
-        return false;
-    }
-    server->pid = pid;
-
-    // Xvfb writes the display number it chose once it accepts connections.
     std::string number;
-    pollfd ready = {displayPipe[0], POLLIN, 0};
+    pollfd ready = {server->process.output, POLLIN, 0};
     while (poll(&ready, 1, 10000) == 1) {
         char c;
-        if (read(displayPipe[0], &c, 1) != 1 || c == '\n') {
+        if (read(server->process.output, &c, 1) != 1 || c == '\n') {
             break;
         }
         number += c;
     }
-    close(displayPipe[0]);
     if (!number.empty()) {
         server->display = ":" + number;
         server->connection = XOpenDisplay(server->display.c_str());
@@ -115,19 +71,17 @@ void StopXServer(XServer *server)
         XCloseDisplay(server->connection);
         server->connection = nullptr;
     }
-    if (server->pid > 0) {
-        kill(server->pid, SIGTERM);
-        waitpid(server->pid, nullptr, 0);
-        server->pid = -1;
+    if (IsRunning(&server->process)) {
+        kill(server->process.pid, SIGTERM);
+        WaitForExit(&server->process, 10.0);
     }
+    StopProgram(&server->process);
 }
 
 void AbandonXServer(XServer *server)
 {
     server->connection = nullptr;
-    kill(server->pid, SIGKILL);
-    waitpid(server->pid, nullptr, 0);
-    server->pid = -1;
+    StopProgram(&server->process);
 }
 
 std::string UnusedDisplay()
@@ -139,121 +93,6 @@ std::string UnusedDisplay()
             return ":" + std::to_string(number);
         }
     }
-}
-
-bool StartProgram(ProgramRun *run, const std::vector<std::string> &command,
-                  const std::string &display, const std::vector<std::string> &settings)
-{
-    int outputPipe[2];
-    if (pipe(outputPipe) != 0) {
-        return false;
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-        DetachChild();
-        setpgid(0, 0);
-        dup2(outputPipe[1], STDOUT_FILENO);
-        close(outputPipe[0]);
-        close(outputPipe[1]);
-        setenv("DISPLAY", display.c_str(), 1);
-        for (const std::string &setting : settings) {
-            putenv(strdup(setting.c_str()));
-        }
-        execvp(command[0].c_str(), ArgumentVector(command).data());
-        _exit(127);
-    }
-    close(outputPipe[1]);
-    if (pid < 0) {
-        close(outputPipe[0]);
-        return false;
-    }
-    setpgid(pid, pid);
-    run->pid = pid;
-    run->output = outputPipe[0];
-    run->status = -1;
-    return true;
-}
-
-bool WaitForExit(ProgramRun *run, double seconds)
-{
-    Clock::time_point start = Clock::now();
-    for (;;) {
-        if (!IsRunning(run)) {
-            return true;
-        }
-        if (SecondsSince(start) >= seconds) {
-            return false;
-        }
-        Pause(2);
-    }
-}
-
-bool IsRunning(ProgramRun *run)
-{
-    if (run->pid <= 0) {
-        return false;
-    }
-    int status = 0;
-    if (waitpid(run->pid, &status, WNOHANG) == run->pid) {
-        run->status = status;
-        // Anything it left behind in its group goes too.
-        kill(-run->pid, SIGKILL);
-        run->pid = -1;
-        return false;
-    }
-    return true;
-}
-
-void StopProgram(ProgramRun *run)
-{
-    if (run->pid > 0) {
-        kill(-run->pid, SIGKILL);
-        int status = 0;
-        waitpid(run->pid, &status, 0);
-        run->status = status;
-        run->pid = -1;
-    }
-    if (run->output >= 0) {
-        close(run->output);
-        run->output = -1;
-    }
-}
-
-std::string ReadOutput(ProgramRun *run)
-{
-    std::string output;
-    char buffer[4096];
-    ssize_t count;
-    while (run->output >= 0 && (count = read(run->output, buffer, sizeof buffer)) > 0) {
-        output.append(buffer, static_cast<size_t>(count));
-    }
-    return output;
-}
-
-std::string LoadedSdlLibrary(pid_t pid)
-{
-    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        size_t path = line.find('/');
-        if (path != std::string::npos && line.find("libSDL-1.2.so", path) != std::string::npos) {
-            return line.substr(path);
-        }
-    }
-    return "";
-}
-
-long StatusKibibytes(pid_t pid, const char *field)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    const std::string prefix = std::string(field) + ":";
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0) {
-            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-        }
-    }
-    return -1;
 }
 
 std::vector<Window> ViewableWindows(Display *connection)
@@ -274,32 +113,62 @@ std::vector<Window> ViewableWindows(Display *connection)
     return viewable;
 }
 
-bool WaitForNoWindows(Display *connection, double seconds)
+// Depth first, a parent before its children, so that a top-level window
+// comes before the windows inside it.
+static Window FindViewable(Display *connection, Window parent, int width, int height)
 {
-    Clock::time_point start = Clock::now();
-    while (!ViewableWindows(connection).empty()) {
-        if (SecondsSince(start) >= seconds) {
-            return false;
-        }
-        Pause(2);
+    Window root, grandparent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(connection, parent, &root, &grandparent, &children, &count)) {
+        return NoWindow;
     }
-    return true;
+    Window found = NoWindow;
+    for (unsigned i = 0; i < count && found == NoWindow; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(connection, children[i], &attributes) ||
+            attributes.map_state != IsViewable) {
+            continue;
+        }
+        if (attributes.width == width && attributes.height == height) {
+            found = children[i];
+        } else {
+            found = FindViewable(connection, children[i], width, height);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+Window FindWindow(Display *connection, int width, int height)
+{
+    return FindViewable(connection, DefaultRootWindow(connection), width, height);
 }
 
 Window WaitForWindow(Display *connection, int width, int height, double seconds)
 {
     Clock::time_point start = Clock::now();
     do {
-        for (Window window : ViewableWindows(connection)) {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(connection, window, &attributes) &&
-                attributes.width == width && attributes.height == height) {
-                return window;
-            }
+        Window window = FindWindow(connection, width, height);
+        if (window != NoWindow) {
+            return window;
         }
         Pause(10);
     } while (SecondsSince(start) < seconds);
     return NoWindow;
+}
+
+bool WaitForNoWindowOfSize(Display *connection, int width, int height, double seconds)
+{
+    Clock::time_point start = Clock::now();
+    while (FindWindow(connection, width, height) != NoWindow) {
+        if (SecondsSince(start) >= seconds) {
+            return false;
+        }
+        Pause(2);
+    }
+    return true;
 }
 
 bool operator==(const Rgb &a, const Rgb &b)
@@ -451,4 +320,71 @@ void SendCloseRequest(Display *connection, Window window)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(connection, window, False, NoEventMask, &event);
     XFlush(connection);
+}
+
+std::vector<Window> ManagedWindows(Display *connection)
+{
+    std::vector<Window> managed;
+    Atom type;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(connection, DefaultRootWindow(connection),
+                           XInternAtom(connection, "_NET_CLIENT_LIST", False), 0, 1024, False,
+                           XA_WINDOW, &type, &format, &count, &remaining, &data) == Success &&
+        data != nullptr) {
+        if (type == XA_WINDOW && format == 32) {
+            // Format 32 properties come back as longs, whatever their size.
+            const auto *windows = reinterpret_cast<const unsigned long *>(data);
+            managed.assign(windows, windows + count);
+        }
+        XFree(data);
+    }
+    return managed;
+}
+
+Window ManagedWindowOfSize(Display *connection, int width, int height)
+{
+    for (Window managed : ManagedWindows(connection)) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(connection, managed, &attributes) &&
+            attributes.map_state == IsViewable && attributes.width == width &&
+            attributes.height == height) {
+            return managed;
+        }
+    }
+    return NoWindow;
+}
+
+void IconifyWindow(Display *connection, Window window)
+{
+    XIconifyWindow(connection, window, DefaultScreen(connection));
+    XFlush(connection);
+}
+
+Window CoverArea(Display *connection, int x, int y, int width, int height)
+{
+    XSetWindowAttributes attributes;
+    attributes.override_redirect = True;
+    attributes.background_pixel = WhitePixel(connection, DefaultScreen(connection));
+    Window cover =
+        XCreateWindow(connection, DefaultRootWindow(connection), x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(connection, cover);
+    XSync(connection, False);
+    return cover;
+}
+
+void DestroyWindow(Display *connection, Window window)
+{
+    XDestroyWindow(connection, window);
+    XSync(connection, False);
+}
+
+bool WindowPosition(Display *connection, Window window, int *x, int *y)
+{
+    Window child;
+    return XTranslateCoordinates(connection, window, DefaultRootWindow(connection), 0, 0, x, y,
+                                 &child) != 0;
 }

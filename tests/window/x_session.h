@@ -1,23 +1,14 @@
-// x_session.h: a private X server and the installed program in it, driven the
-// way a user would: real key and pointer input through XTest, a real close
-// request, and pixels read back from the server.
-//
-// Every process started here dies with the process that started it, so a
-// crashed test leaves nothing running.
+// x_session.h: a private X server, driven the way a user would: real key and
+// pointer input through XTest, real close requests, and pixels read back from
+// the server. The programs in it are started through process.h.
 
 #ifndef X_SESSION_H
 #define X_SESSION_H
 
-#include <sys/types.h>
+#include "process.h"
 
-#include <chrono>
 #include <string>
 #include <vector>
-
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start);
-void Pause(int milliseconds);
 
 // Xlib's own types, declared here so that callers need not include Xlib,
 // whose macros (None, Screen, Bool) clash with other headers.
@@ -25,10 +16,16 @@ typedef struct _XDisplay Display;
 typedef unsigned long Window;
 constexpr Window NoWindow = 0;
 
+// A private Xvfb and the test's connection to it. Its destructor stops it.
 struct XServer {
-    pid_t pid = -1;
+    ProgramRun process;
     std::string display; // ":N"
     Display *connection = nullptr;
+
+    XServer() = default;
+    XServer(const XServer &) = delete;
+    XServer &operator=(const XServer &) = delete;
+    ~XServer();
 };
 
 // Starts Xvfb on a free display with one 1024 x 768 screen at depth 24 and
@@ -42,41 +39,15 @@ void AbandonXServer(XServer *server);
 // A display name that no X server answers.
 std::string UnusedDisplay();
 
-struct ProgramRun {
-    pid_t pid = -1;
-    int output = -1; // read end of the program's standard output
-    int status = -1; // wait status, once it has ended
-};
-
-// Runs command[0] (looked up on PATH) with its arguments in a process group of its own, with
-// DISPLAY set to display and the extra NAME=VALUE settings applied.
-bool StartProgram(ProgramRun *run, const std::vector<std::string> &command,
-                  const std::string &display, const std::vector<std::string> &settings = {});
-// Waits at most seconds for the program to end. True once it has ended; the
-// wait status is then in run->status.
-bool WaitForExit(ProgramRun *run, double seconds);
-bool IsRunning(ProgramRun *run);
-// Ends the program's whole process group if it still runs and reaps it.
-void StopProgram(ProgramRun *run);
-// Everything the program wrote to standard output; call once it has ended.
-std::string ReadOutput(ProgramRun *run);
-
-// The path of the SDL 1.2 library mapped into the process, or "".
-std::string LoadedSdlLibrary(pid_t pid);
-// A size from /proc/PID/status in KiB ("VmRSS" resident, "VmHWM" peak
-// resident), or -1.
-long StatusKibibytes(pid_t pid, const char *field);
-
-// The first viewable top-level window of the given size, or NoWindow after
-// waiting at most seconds.
+// The first viewable window of the given size, looked for through the whole
+// tree (a window manager puts each client window inside a frame of its own),
+// or NoWindow after waiting at most seconds.
+Window FindWindow(Display *connection, int width, int height);
 Window WaitForWindow(Display *connection, int width, int height, double seconds);
+// Waits at most seconds until no window of the given size is viewable.
+bool WaitForNoWindowOfSize(Display *connection, int width, int height, double seconds);
 // Top-level windows currently viewable.
 std::vector<Window> ViewableWindows(Display *connection);
-// Waits at most seconds until no top-level window is viewable. The server
-// destroys a program's windows once it notices the program's connection is
-// gone, which may come after the process has been reaped.
-bool WaitForNoWindows(Display *connection, double seconds);
-
 struct Rgb {
     int red, green, blue;
 };
@@ -94,7 +65,7 @@ struct Picture {
 bool GrabWindow(Display *connection, Window window, Picture *picture);
 // One pixel of the window, cheaper than grabbing it whole.
 bool ReadPixel(Display *connection, Window window, int x, int y, Rgb *pixel);
-// The first viewable top-level window of the given size whose pixel (x, y)
+// The first viewable window of the given size whose pixel (x, y)
 // shows the colour, or NoWindow after waiting at most seconds. The window is
 // looked for afresh each time, as SDL may replace the window it showed first.
 Window WaitForPixel(Display *connection, int width, int height, int x, int y, Rgb color,
@@ -112,5 +83,19 @@ void Key(Display *connection, unsigned long keysym, bool down);
 void FocusWindow(Display *connection, Window window);
 // A window manager's close request: WM_PROTOCOLS / WM_DELETE_WINDOW.
 void SendCloseRequest(Display *connection, Window window);
+
+// The client windows a window manager manages (_NET_CLIENT_LIST), oldest
+// first; empty without one.
+std::vector<Window> ManagedWindows(Display *connection);
+// The first viewable managed window of the given size, or NoWindow.
+Window ManagedWindowOfSize(Display *connection, int width, int height);
+// Asks the window manager to minimise the window (ICCCM WM_CHANGE_STATE).
+void IconifyWindow(Display *connection, Window window);
+// A plain white window that no window manager moves, over the given part of
+// the screen; gone again with DestroyWindow.
+Window CoverArea(Display *connection, int x, int y, int width, int height);
+void DestroyWindow(Display *connection, Window window);
+// Where the window's top-left corner is on the screen.
+bool WindowPosition(Display *connection, Window window, int *x, int *y);
 
 #endif

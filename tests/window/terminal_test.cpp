@@ -1,0 +1,131 @@
+// The classic SDL 1.2 with no display at all, in a terminal (tmux): it draws
+// the picture as coloured text, and Escape typed there ends the program.
+
+#include "program_fixture.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+constexpr int TerminalColumns = 100;
+constexpr int TerminalRows = 40;
+
+// A tmux server of the test's own, in the foreground so that it ends with
+// the test; the sessions in it are started by tmux commands.
+struct Terminal {
+    std::string directory = MakeTemporaryDirectory("terminal");
+    std::string socket = directory + "/tmux";
+    ProgramRun server;
+
+    // Runs a tmux command against the server; true when it succeeded.
+    bool Command(const std::vector<std::string> &arguments, std::string *output = nullptr) const
+    {
+        std::vector<std::string> command = {"tmux", "-S", socket};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        ProgramRun run;
+        std::string written;
+        if (!StartProgram(&run, command) || !CollectOutputUntilExit(&run, 5.0, &written)) {
+            return false;
+        }
+        if (output != nullptr) {
+            *output = written;
+        }
+        return DescribeStatus(&run) == "exit status 0";
+    }
+
+    ~Terminal()
+    {
+        Command({"kill-server"});
+        StopProgram(&server);
+        RemoveTree(directory);
+    }
+};
+
+static std::string ReadFile(const std::string &path)
+{
+    std::ifstream file(path);
+    std::stringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+// The text's lines, without the empty ones at its end.
+static std::vector<std::string> Lines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    std::string line;
+    while (std::getline(stream, line)) {
+        lines.push_back(line);
+    }
+    while (!lines.empty() && lines.back().empty()) {
+        lines.pop_back();
+    }
+    return lines;
+}
+
+// Whether the line sets a foreground or background colour of the family:
+// 1 red, 4 blue (the normal and the bright forms).
+static bool HasColour(const std::string &line, int colour)
+{
+    const int bases[] = {30, 40, 90, 100};
+    return std::any_of(std::begin(bases), std::end(bases), [&](int base) {
+        return line.find("\x1b[" + std::to_string(base + colour) + "m") != std::string::npos;
+    });
+}
+
+TEST(TerminalFallback, DrawsThePictureAsTextAndEndsOnEscape)
+{
+    const std::string program = Setting("GRADIENT_WINDOW_PROGRAM");
+    ASSERT_FALSE(program.empty()) << "GRADIENT_WINDOW_PROGRAM is not set";
+    Terminal terminal;
+    ASSERT_FALSE(terminal.directory.empty());
+    ASSERT_TRUE(StartProgram(&terminal.server, {"tmux", "-D", "-S", terminal.socket}, {}, true));
+    // The server is up once its socket is there.
+    Clock::time_point start = Clock::now();
+    while (access(terminal.socket.c_str(), F_OK) != 0 && SecondsSince(start) < 5.0) {
+        Pause(20);
+    }
+    const std::string status = terminal.directory + "/status";
+    // No display of any kind: SDL has the terminal alone.
+    const std::string shell =
+        "env -u DISPLAY -u WAYLAND_DISPLAY '" + program + "'; echo $? > '" + status + "'";
+    ASSERT_TRUE(terminal.Command({"new-session", "-d", "-s", "program", "-x",
+                                  std::to_string(TerminalColumns), "-y",
+                                  std::to_string(TerminalRows), shell}));
+
+    // The picture takes every row but the last, where the cursor stays.
+    const size_t PictureRows = TerminalRows - 1;
+    std::vector<std::string> screen;
+    start = Clock::now();
+    do {
+        Pause(100);
+        std::string captured;
+        terminal.Command({"capture-pane", "-p", "-e", "-t", "program"}, &captured);
+        screen = Lines(captured);
+    } while (screen.size() < PictureRows && SecondsSince(start) < 10.0);
+    ASSERT_GE(screen.size(), PictureRows) << "the picture was not drawn";
+
+    std::string plain;
+    ASSERT_TRUE(terminal.Command({"capture-pane", "-p", "-t", "program"}, &plain));
+    long blank = 0, cells = 0;
+    for (const std::string &line : Lines(plain)) {
+        cells += TerminalColumns;
+        blank += TerminalColumns - static_cast<long>(line.size()) +
+                 std::count(line.begin(), line.end(), ' ');
+    }
+    EXPECT_LT(blank * 5, cells) << "most of the terminal should hold the picture:\n" << plain;
+    // Red along the top, blue along the bottom.
+    EXPECT_TRUE(HasColour(screen.front(), 1)) << screen.front();
+    EXPECT_TRUE(HasColour(screen.back(), 4)) << screen.back();
+
+    ASSERT_TRUE(terminal.Command({"send-keys", "-t", "program", "Escape"}));
+    start = Clock::now();
+    while (ReadFile(status).empty() && SecondsSince(start) < 5.0) {
+        Pause(20);
+    }
+    EXPECT_EQ(ReadFile(status), "0\n") << "Escape did not end the program with status 0";
+}
