@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <sstream>
 
 XServer *ProgramTest::server = nullptr;
 
@@ -68,6 +70,8 @@ void ProgramTest::SetUp()
 {
     program = Setting("GRADIENT_WINDOW_PROGRAM");
     ASSERT_FALSE(program.empty()) << "GRADIENT_WINDOW_PROGRAM is not set";
+    std::istringstream words(Setting("GRADIENT_WINDOW_RUNNER"));
+    runner.assign(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
     ASSERT_NE(server->connection, nullptr);
 }
 
@@ -93,8 +97,11 @@ void ProgramTest::StartAndWaitForPicture(XServer *on, const std::vector<std::str
                                          double seconds)
 {
     std::vector<std::string> command = prefix;
+    command.insert(command.end(), runner.begin(), runner.end());
     command.push_back(program);
-    ASSERT_TRUE(StartProgram(&run, command, XEnvironment(on->display)));
+    const bool unshared = Setting("GRADIENT_WINDOW_X_NO_SHARED_MEMORY") == "1";
+    ASSERT_TRUE(
+        StartProgram(&run, command, XEnvironment(unshared ? "unix/" + on->display : on->display)));
     // The frame is presented in one piece: once its last pixel is there, so
     // is the rest. Looked for in short slices, so that a program that has
     // ended fails the test at once.

@@ -2,6 +2,11 @@
 //
 // GRADIENT_WINDOW_PROGRAM names the program. GRADIENT_WINDOW_SDL, when set,
 // is "classic" or "compat": the SDL 1.2 the program must have loaded.
+// GRADIENT_WINDOW_RUNNER, when set, is a command, its words split at spaces,
+// that runs the program: qemu-user for a program built for another processor.
+// GRADIENT_WINDOW_X_NO_SHARED_MEMORY=1 names the display as "unix/:N", which
+// SDL treats as a display on another machine: it then sends its images over
+// the connection rather than through shared memory.
 
 #ifndef PROGRAM_FIXTURE_H
 #define PROGRAM_FIXTURE_H
@@ -61,6 +66,7 @@ class ProgramTest : public testing::Test
 
     static XServer *server;
     std::string program;
+    std::vector<std::string> runner;
     ProgramRun run;
     Window window = NoWindow;
     std::vector<unsigned long> heldKeys;
