@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 void Pause(int milliseconds)
@@ -275,6 +276,14 @@ long StatusKibibytes(pid_t pid, const char *field)
         }
     }
     return -1;
+}
+
+std::string ReadTextFile(const std::string &path)
+{
+    std::ifstream file(path);
+    std::stringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
 }
 
 std::string MakeTemporaryDirectory(const char *purpose)

@@ -68,6 +68,8 @@ bool IsSdl12Compat(const std::vector<int> &version);
 // resident), or -1.
 long StatusKibibytes(pid_t pid, const char *field);
 
+// The whole file, or "" when it cannot be read.
+std::string ReadTextFile(const std::string &path);
 // A fresh directory under /tmp, removed with its contents by RemoveTree.
 std::string MakeTemporaryDirectory(const char *purpose);
 void RemoveTree(const std::string &path);

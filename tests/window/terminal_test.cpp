@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -43,14 +42,6 @@ struct Terminal {
         RemoveTree(directory);
     }
 };
-
-static std::string ReadFile(const std::string &path)
-{
-    std::ifstream file(path);
-    std::stringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
 
 // The text's lines, without the empty ones at its end.
 static std::vector<std::string> Lines(const std::string &text)
@@ -124,8 +115,8 @@ TEST(TerminalFallback, DrawsThePictureAsTextAndEndsOnEscape)
 
     ASSERT_TRUE(terminal.Command({"send-keys", "-t", "program", "Escape"}));
     start = Clock::now();
-    while (ReadFile(status).empty() && SecondsSince(start) < 5.0) {
+    while (ReadTextFile(status).empty() && SecondsSince(start) < 5.0) {
         Pause(20);
     }
-    EXPECT_EQ(ReadFile(status), "0\n") << "Escape did not end the program with status 0";
+    EXPECT_EQ(ReadTextFile(status), "0\n") << "Escape did not end the program with status 0";
 }

@@ -8,10 +8,15 @@
 
 #include "program_fixture.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
+
+// Debian's nobody and nogroup.
+constexpr uid_t DesktopUserId = 65534;
+constexpr gid_t DesktopGroupId = 65534;
 
 // How the tests become the desktop's user. The parent-death signal is set
 // again after the change of user, which clears it.
@@ -30,14 +35,6 @@ for_window [app_id=".*"] floating enable, move position 0 0
 for_window [class=".*"] floating enable, move position 0 0
 exec sh -c 'echo "$WAYLAND_DISPLAY $DISPLAY" > "$XDG_RUNTIME_DIR/displays.new" && mv "$XDG_RUNTIME_DIR/displays.new" "$XDG_RUNTIME_DIR/displays"'
 )";
-
-static std::string ReadFile(const std::string &path)
-{
-    std::ifstream file(path);
-    std::stringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
 
 // A headless sway with a runtime directory of its own. Its destructor stops it.
 struct Compositor {
@@ -58,9 +55,13 @@ static bool StartCompositor(Compositor *compositor)
 {
     compositor->directory = MakeTemporaryDirectory("wayland");
     const std::string &directory = compositor->directory;
+    if (directory.empty()) {
+        return false;
+    }
+    // The runtime directory belongs to the desktop's user alone.
     const std::string configuration = directory + "/sway.config";
     std::ofstream(configuration) << SwayConfiguration;
-    if (directory.empty() || chown(directory.c_str(), 65534, 65534) != 0 ||
+    if (chown(directory.c_str(), DesktopUserId, DesktopGroupId) != 0 ||
         chmod(directory.c_str(), 0700) != 0 || chmod(configuration.c_str(), 0644) != 0) {
         return false;
     }
@@ -75,8 +76,8 @@ static bool StartCompositor(Compositor *compositor)
     }
     Clock::time_point start = Clock::now();
     std::string displays;
-    while ((displays = ReadFile(directory + "/displays")).empty() && SecondsSince(start) < 20.0 &&
-           IsRunning(&compositor->process)) {
+    while ((displays = ReadTextFile(directory + "/displays")).empty() &&
+           SecondsSince(start) < 20.0 && IsRunning(&compositor->process)) {
         Pause(50);
     }
     std::istringstream(displays) >> compositor->waylandDisplay >> compositor->xDisplay;
