@@ -181,17 +181,28 @@ bool CollectOutputUntilExit(ProgramRun *run, double seconds, std::string *output
     return WaitForExit(run, seconds - SecondsSince(start));
 }
 
+bool RunSucceeds(const std::vector<std::string> &command,
+                 const std::vector<std::string> &environment, double seconds, std::string *output,
+                 bool quiet)
+{
+    ProgramRun run;
+    std::string written;
+    if (!StartProgram(&run, command, environment, quiet) ||
+        !CollectOutputUntilExit(&run, seconds, &written) || !WIFEXITED(run.status) ||
+        WEXITSTATUS(run.status) != 0) {
+        return false;
+    }
+    if (output != nullptr) {
+        *output = written;
+    }
+    return true;
+}
+
 std::string RunToEnd(const std::vector<std::string> &command,
                      const std::vector<std::string> &environment, double seconds, bool quiet)
 {
-    ProgramRun run;
     std::string output;
-    if (!StartProgram(&run, command, environment, quiet) ||
-        !CollectOutputUntilExit(&run, seconds, &output) || !WIFEXITED(run.status) ||
-        WEXITSTATUS(run.status) != 0) {
-        return "";
-    }
-    return output;
+    return RunSucceeds(command, environment, seconds, &output, quiet) ? output : "";
 }
 
 std::string DescribeStatus(ProgramRun *run)

@@ -50,8 +50,13 @@ std::string ReadOutput(ProgramRun *run);
 // program with much to say would otherwise wait for room in the pipe). True
 // once it has ended; *output holds what it wrote.
 bool CollectOutputUntilExit(ProgramRun *run, double seconds, std::string *output);
-// Runs the command to its end, at most seconds, and gives its standard
-// output; "" if it failed to start, ran too long or did not exit with 0.
+// Runs the command to its end, at most seconds; true when it exited with 0.
+// Its standard output goes into *output when that is given.
+bool RunSucceeds(const std::vector<std::string> &command,
+                 const std::vector<std::string> &environment = {}, double seconds = 10.0,
+                 std::string *output = nullptr, bool quiet = false);
+// The same for a command whose output is wanted: "" if it failed to start,
+// ran too long or did not exit with 0.
 std::string RunToEnd(const std::vector<std::string> &command,
                      const std::vector<std::string> &environment = {}, double seconds = 10.0,
                      bool quiet = false);

@@ -122,13 +122,13 @@ void ProgramTest::StartAndWaitForPicture(XServer *on, const std::vector<std::str
     FocusWindow(on->connection, window);
 }
 
-void ProgramTest::ExpectCleanExitWithin(double seconds)
+void ExpectCleanExitWithin(ProgramRun *run, double seconds)
 {
     Clock::time_point sent = Clock::now();
-    ASSERT_TRUE(WaitForExit(&run, seconds + 1)) << "the program did not end";
+    ASSERT_TRUE(WaitForExit(run, seconds + 1)) << "the program did not end";
     EXPECT_LE(SecondsSince(sent), seconds);
-    ASSERT_TRUE(WIFEXITED(run.status)) << DescribeStatus(&run);
-    EXPECT_EQ(WEXITSTATUS(run.status), 0);
+    ASSERT_TRUE(WIFEXITED(run->status)) << DescribeStatus(run);
+    EXPECT_EQ(WEXITSTATUS(run->status), 0);
 }
 
 void ProgramTest::PressKey(unsigned long keysym)

@@ -34,6 +34,9 @@ bool OnCompat();
 // program's scene computes; -1 when the picture has the wrong size.
 long PixelsDifferingFromScene(const Picture &picture);
 
+// Expects the program to end with status 0 within seconds.
+void ExpectCleanExitWithin(ProgramRun *run, double seconds);
+
 // The program's environment for a display: DISPLAY set, and no Wayland
 // compositor of the machine's own for SDL 2 to pick instead.
 std::vector<std::string> XEnvironment(const std::string &display);
@@ -55,8 +58,10 @@ class ProgramTest : public testing::Test
     void StartAndWaitForPicture(const std::vector<std::string> &prefix = {}, double seconds = 10.0);
     void StartAndWaitForPicture(XServer *on, const std::vector<std::string> &prefix,
                                 double seconds);
-    // Expects the program to end with status 0 within seconds.
-    void ExpectCleanExitWithin(double seconds);
+    void ExpectCleanExitWithin(double seconds)
+    {
+        ::ExpectCleanExitWithin(&run, seconds);
+    }
     // Key presses through XTest on the suite's server. A key still held when
     // the test ends is released by TearDown, so that no test starts with a
     // key held down.

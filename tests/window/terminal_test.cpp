@@ -24,15 +24,7 @@ struct Terminal {
     {
         std::vector<std::string> command = {"tmux", "-S", socket};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        ProgramRun run;
-        std::string written;
-        if (!StartProgram(&run, command) || !CollectOutputUntilExit(&run, 5.0, &written)) {
-            return false;
-        }
-        if (output != nullptr) {
-            *output = written;
-        }
-        return DescribeStatus(&run) == "exit status 0";
+        return RunSucceeds(command, {}, 5.0, output);
     }
 
     ~Terminal()

@@ -189,12 +189,6 @@ class WaylandTest : public testing::Test
         ASSERT_EQ(differing, 0) << "pixels differing from the gradient";
     }
 
-    void ExpectCleanExitWithin(double seconds)
-    {
-        ASSERT_TRUE(WaitForExit(&run, seconds)) << "the program did not end";
-        EXPECT_EQ(DescribeStatus(&run), "exit status 0");
-    }
-
     static Compositor *compositor;
     std::string program;
     ProgramRun run;
@@ -214,12 +208,12 @@ TEST_F(WaylandTest, EscapeFromAVirtualKeyboardEndsTheProgram)
     // The pauses give the program time to take the new keyboard's keymap
     // before the key comes, and the key before the keyboard goes.
     Ask({"wtype", "-s", "400", "-k", "Escape", "-s", "400"});
-    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(2.0));
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(&run, 2.0));
 }
 
 TEST_F(WaylandTest, CompositorCloseRequestEndsTheProgram)
 {
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
     EXPECT_FALSE(Ask({"swaymsg", "[pid=" + std::to_string(run.pid) + "]", "kill"}).empty());
-    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(2.0));
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(&run, 2.0));
 }

@@ -78,10 +78,7 @@ class WindowManagerTest : public ProgramTest
         std::vector<std::string> command = {"wmctrl", "-i"};
         command.insert(command.end(), arguments.begin(), arguments.end());
         std::replace(command.begin(), command.end(), std::string("WINDOW"), WindowId(managed));
-        ProgramRun wmctrl;
-        ASSERT_TRUE(StartProgram(&wmctrl, command, XEnvironment(server->display)));
-        ASSERT_TRUE(WaitForExit(&wmctrl, 5.0));
-        ASSERT_EQ(DescribeStatus(&wmctrl), "exit status 0");
+        ASSERT_TRUE(RunSucceeds(command, XEnvironment(server->display), 5.0)) << "wmctrl failed";
     }
 
     // Waits until the program's window shows the whole gradient again.
