@@ -4,7 +4,9 @@
 // (wtype) and the close request from the compositor (swaymsg kill).
 //
 // sway will not run as root, so the desktop belongs to the unprivileged user
-// nobody: the compositor and the program run as that user.
+// nobody. Its Xwayland admits root's programs once told so (xhost), and the
+// program runs as the test does: it and its files need not be readable by
+// nobody, wherever the build lives.
 
 #include "program_fixture.h"
 
@@ -18,14 +20,15 @@
 constexpr uid_t DesktopUserId = 65534;
 constexpr gid_t DesktopGroupId = 65534;
 
-// How the tests become the desktop's user. The parent-death signal is set
-// again after the change of user, which clears it.
+// How the compositor becomes the desktop's user. The parent-death signal is
+// set again after the change of user, which clears it.
 const std::vector<std::string> AsDesktopUser = {
     "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--pdeathsig", "KILL"};
 
 // The compositor's settings: a black screen, no borders, and every window
 // floated into the top-left corner, where the tests look for the picture. Once
-// it runs, it writes out where its Wayland and X displays are.
+// it runs, it lets root onto Xwayland and writes out where its Wayland and X
+// displays are.
 constexpr const char *SwayConfiguration = R"(output * bg #000000 solid_color
 output HEADLESS-1 resolution 1024x768
 default_border none
@@ -33,7 +36,7 @@ default_floating_border none
 xwayland force
 for_window [app_id=".*"] floating enable, move position 0 0
 for_window [class=".*"] floating enable, move position 0 0
-exec sh -c 'echo "$WAYLAND_DISPLAY $DISPLAY" > "$XDG_RUNTIME_DIR/displays.new" && mv "$XDG_RUNTIME_DIR/displays.new" "$XDG_RUNTIME_DIR/displays"'
+exec sh -c 'xhost +si:localuser:root > /dev/null && echo "$WAYLAND_DISPLAY $DISPLAY" > "$XDG_RUNTIME_DIR/displays.new" && mv "$XDG_RUNTIME_DIR/displays.new" "$XDG_RUNTIME_DIR/displays"'
 )";
 
 // A headless sway with a runtime directory of its own. Its destructor stops it.
@@ -172,9 +175,7 @@ class WaylandTest : public testing::Test
 
     void StartAndWaitForPicture()
     {
-        std::vector<std::string> command = AsDesktopUser;
-        command.push_back(program);
-        ASSERT_TRUE(StartProgram(&run, command, ClientEnvironment()));
+        ASSERT_TRUE(StartProgram(&run, {program}, ClientEnvironment()));
         Clock::time_point start = Clock::now();
         long differing = -1;
         do {
