@@ -1,0 +1,160 @@
+#!/usr/bin/python3
+"""Writes the reference data the tests hold the gradient builder to.
+
+    tests/reference/make_reference.py
+
+This is a second, deliberately plain account of the gradient's arithmetic
+(see gradient/gradient.h), written apart from the builder and sharing no code
+with it: Python's floats are IEEE 754 doubles, its int / int division rounds
+once, and int() truncates toward zero. It writes
+
+  scene.png           the 512 x 512 scene of the program, RGB;
+  gradient_digests.h  for each case below, a digest of its pixel words
+                      0xAARRGGBB, row by row.
+
+The data are made once and committed; the tests never run this script. Run it
+again only to add a case, and check that the old digests stay as they were.
+"""
+
+import os
+import struct
+import zlib
+
+SCENE = (0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF)
+
+# One case a line: width, height, the four corners (the scene's, or four
+# 0xRRGGBBAA colours clockwise from the top left), and what the case shows.
+CASE_TABLE = """
+    2     2  scene                                    the corners alone
+    3     3  scene                                    one step between corners
+    4     4  scene                                    a square of even side
+    5     7  scene                                    odd, taller than wide
+    7     5  scene                                    odd, wider than tall
+    2  1000  scene                                    narrow and tall
+ 1000     2  scene                                    wide and flat
+   33    17  scene                                    a row of 33: vector groups and a remainder
+  101   103  scene                                    primes
+  257   509  scene                                    odd row count for the four-row groups
+  512   512  scene                                    the program's scene
+ 3001     7  scene                                    rows of thousands
+16383     3  scene                                    the widest row SDL 1.2 can hold
+    7     5  80402010 80402010 80402010 80402010      four equal corners
+   64    64  00000000 00000000 00000000 00000000      all black, fourth channel 0
+   64    64  FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF      all white, fourth channel 255
+   33    17  00000000 FFFFFFFF 00000000 FFFFFFFF      black and white crosswise
+   33    17  FFFFFFFF 00000000 FFFFFFFF 00000000      white and black crosswise
+  129    65  FF00FF00 00FF00FF FF00FF00 00FF00FF      alternate channels
+   97    89  12345678 9ABCDEF0 0F1E2D3C C3D2E1F0      four unrelated corners
+  250     3  01020304 FEFDFCFB 7F807F80 80FF0001      steps just off whole numbers
+   31   255  000000FF 00000000 000000FF 00000000      the fourth channel alone
+  511   513  scene                                    the scene's colours one off its size
+"""
+
+
+def parse_cases(table):
+    """(width, height, corners, what the case shows) for each line."""
+    cases = []
+    for line in table.strip().splitlines():
+        words = line.split()
+        width, height = int(words[0]), int(words[1])
+        if words[2] == "scene":
+            corners, shows = SCENE, words[3:]
+        else:
+            corners, shows = tuple(int(word, 16) for word in words[2:6]), words[6:]
+        cases.append((width, height, corners, " ".join(shows)))
+    return cases
+
+
+CASES = parse_cases(CASE_TABLE)
+
+
+def channels(color):
+    return [color >> 24, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF]
+
+
+def ramp(first, last, count):
+    """count entries of four channels from first to last."""
+    value = [float(c) for c in first]
+    step = [(b - a) / (count - 1) for a, b in zip(first, last)]
+    out = []
+    for _ in range(count):
+        out.append([int(v) & 0xFF for v in value])
+        value = [v + s for v, s in zip(value, step)]
+    return out
+
+
+def gradient(width, height, corners):
+    """Rows of [red, green, blue, fourth] pixels."""
+    top_left, top_right, bottom_right, bottom_left = (channels(c) for c in corners)
+    left = ramp(top_left, bottom_left, height)
+    right = ramp(top_right, bottom_right, height)
+    return [ramp(left[y], right[y], width) for y in range(height)]
+
+
+def words(rows):
+    for row in rows:
+        for red, green, blue, fourth in row:
+            yield (fourth << 24) | (red << 16) | (green << 8) | blue
+
+
+def digest(rows):
+    """64-bit FNV-1a over each word's four bytes, least significant first."""
+    value = 0xCBF29CE484222325
+    for word in words(rows):
+        for shift in (0, 8, 16, 24):
+            value ^= (word >> shift) & 0xFF
+            value = (value * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+    return value
+
+
+def write_png(path, rows):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    raw = b"".join(b"\0" + bytes(c for p in row for c in p[:3]) for row in rows)
+    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 2, 0, 0, 0)
+    with open(path, "wb") as png:
+        png.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                  chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def write_digests(path):
+    lines = [
+        "// gradient_digests.h: digests of the pixel words 0xAARRGGBB of gradients,",
+        "// row by row, 64-bit FNV-1a over each word's bytes, least significant first.",
+        "// Written by make_reference.py beside this file, apart from the builder.",
+        "",
+        "#ifndef GRADIENT_DIGESTS_H",
+        "#define GRADIENT_DIGESTS_H",
+        "",
+        "#include <cstdint>",
+        "",
+        "struct GradientDigest {",
+        "    int width, height;",
+        "    std::uint32_t corners[4];",
+        "    std::uint64_t digest;",
+        "    const char *shows;",
+        "};",
+        "",
+        "// One line a case, as written out: no reflowing.",
+        "// clang-format off",
+        "const GradientDigest GradientDigests[] = {",
+    ]
+    for width, height, corners, shows in CASES:
+        listed = ", ".join("0x%08X" % c for c in corners)
+        lines.append('    {%d, %d, {%s}, 0x%016XULL, "%s"},' %
+                     (width, height, listed, digest(gradient(width, height, corners)), shows))
+    lines += ["};", "// clang-format on", "", "#endif", ""]
+    with open(path, "w") as header:
+        header.write("\n".join(lines))
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    write_png(os.path.join(here, "scene.png"), gradient(512, 512, SCENE))
+    write_digests(os.path.join(here, "gradient_digests.h"))
+
+
+if __name__ == "__main__":
+    main()
