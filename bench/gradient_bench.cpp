@@ -6,7 +6,7 @@
 // whatever else the machine is doing at that moment.
 
 #include "gradient.h"
-#include "gradient_rows.h"
+#include "gradient_internals.h"
 #include "scene.h"
 
 #include <benchmark/benchmark.h>
@@ -29,14 +29,14 @@ static void FillFloor(int width, int height)
     SDL_FreeSurface(surface);
 }
 
-static void BuildGradient(int width, int height, RowFill fill)
+static void BuildGradient(int width, int height, NamedRowFill fill)
 {
     SDL_Surface *surface = CreateGradientSurfaceWith(width, height, SceneCorners, fill);
     benchmark::DoNotOptimize(surface->pixels);
     SDL_FreeSurface(surface);
 }
 
-static void GradientAgainstFloor(benchmark::State &state, RowFill fill)
+static void GradientAgainstFloor(benchmark::State &state, NamedRowFill fill)
 {
     const int side = static_cast<int>(state.range(0));
     double gradientSeconds = 0;
@@ -57,9 +57,9 @@ static void GradientAgainstFloor(benchmark::State &state, RowFill fill)
     state.counters["ratio_to_floor"] = benchmark::Counter(gradientSeconds / floorSeconds);
 }
 
-static void RegisterGradientAgainstFloor(const char *name, RowFill fill)
+static void RegisterGradientAgainstFloor(NamedRowFill fill)
 {
-    benchmark::RegisterBenchmark((std::string("GradientAgainstFloor/") + name).c_str(),
+    benchmark::RegisterBenchmark((std::string("GradientAgainstFloor/") + fill.name).c_str(),
                                  GradientAgainstFloor, fill)
         ->Arg(64)
         ->Arg(256)
@@ -76,11 +76,11 @@ static void RegisterGradientAgainstFloor(const char *name, RowFill fill)
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    RegisterGradientAgainstFloor("plain", FillRowsPlain);
+    RegisterGradientAgainstFloor(PlainRowFill);
     NamedRowFill fills[MaximumFasterRowFills];
     const int count = FasterRowFills(fills);
     for (int index = 0; index < count; ++index) {
-        RegisterGradientAgainstFloor(fills[index].name, fills[index].fill);
+        RegisterGradientAgainstFloor(fills[index]);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

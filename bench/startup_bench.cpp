@@ -8,7 +8,8 @@
 //
 // GRADIENT_WINDOW_PROGRAM and MINIMAL_WINDOW_PROGRAM name the two programs.
 
-#include "x_session.h"
+#include "files.h"
+#include "x_display.h"
 
 #include <benchmark/benchmark.h>
 

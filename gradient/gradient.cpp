@@ -1,7 +1,6 @@
 // gradient.cpp: builds four-corner gradient surfaces.
 
-#include "gradient.h"
-#include "gradient_rows.h"
+#include "gradient_internals.h"
 
 #include <climits>
 #include <cstdlib>
@@ -48,12 +47,15 @@ static bool SurfaceFits(const SDL_Surface *surface, int width, int height)
            surface->pitch >= width * BytesPerEntry;
 }
 
+__attribute__((weak)) void RowFillUsed(const char *) {}
+
 SDL_Surface *CreateGradientSurface(int width, int height, CornerColors corners)
 {
     return CreateGradientSurfaceWith(width, height, corners, FastestRowFill());
 }
 
-SDL_Surface *CreateGradientSurfaceWith(int width, int height, CornerColors corners, RowFill fill)
+SDL_Surface *CreateGradientSurfaceWith(int width, int height, CornerColors corners,
+                                       NamedRowFill fill)
 {
     if (!SizeIsSupported(width, height)) {
         return nullptr;
@@ -79,8 +81,9 @@ SDL_Surface *CreateGradientSurfaceWith(int width, int height, CornerColors corne
 
     FillEdge(leftEdge, height, corners[0], corners[3]);
     FillEdge(rightEdge, height, corners[1], corners[2]);
-    fill(static_cast<unsigned char *>(surface->pixels), surface->pitch, width, height, leftEdge,
-         rightEdge);
+    fill.fill(static_cast<unsigned char *>(surface->pixels), surface->pitch, width, height,
+              leftEdge, rightEdge);
+    RowFillUsed(fill.name);
 
     std::free(rightEdge);
     std::free(leftEdge);

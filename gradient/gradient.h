@@ -1,12 +1,19 @@
 // gradient.h: four-corner colour gradients on SDL 1.2 surfaces.
 //
-// A gradient is interpolated first down the left and the right edge, then
-// across each row from the left-edge colour to the right-edge colour. Every
-// channel runs in double precision: a running value starts at the channel's
-// first value and has its step added once per pixel; each pixel stores the
-// running value truncated toward zero. Rows start from the already truncated
-// 8-bit edge values. Nothing is rounded, clamped or corrected, so the last
-// pixel of a rising ramp can land one below its end value.
+// The arithmetic, to the last bit (every other file of the builder follows it):
+// - Each of the four channels runs on its own in IEEE 754 double precision,
+//   every quotient and every sum rounded once.
+// - The left edge ramps from the top-left corner to the bottom-left one, the
+//   right edge from the top-right to the bottom-right, one entry per row.
+//   Each row then ramps from its left-edge entry to its right-edge entry,
+//   starting from the edge values already truncated to 8 bits.
+// - A ramp of n entries from a to b starts its running value at a, and its step
+//   is (b - a) / (n - 1). Each entry stores the running value truncated toward
+//   zero (low 8 bits kept), and then the step is added once; the value is never
+//   recomputed as a + i * step.
+// - Nothing is rounded, clamped or corrected, so the last pixel of a rising
+//   ramp can land one below its end value (254 for a channel rising to 255 in
+//   the 512 x 512 scene), and a value a rounding error below 0 stores 0.
 
 #ifndef GRADIENT_H
 #define GRADIENT_H

@@ -4,6 +4,7 @@
 #include "events.h"
 #include "scene.h"
 #include "sdl_faults.h"
+#include "surface_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ using SceneTest = DummyVideo;
 
 TEST_F(SceneTest, DrawsTheGradientOverTheWholeScreenAndFlipsOnce)
 {
-    SDL_Surface *expected = CreateGradientSurface(SceneWidth, SceneHeight, SceneCorners);
+    SurfaceHandle expected(CreateGradientSurface(SceneWidth, SceneHeight, SceneCorners));
     ASSERT_NE(expected, nullptr);
     ResetSdlFaults();
     DrawScene();
@@ -143,14 +144,12 @@ TEST_F(SceneTest, DrawsTheGradientOverTheWholeScreenAndFlipsOnce)
     ASSERT_EQ(Screen->format->BitsPerPixel, 32);
     int differing = 0;
     for (int y = 0; y < SceneHeight; ++y) {
-        const auto *shown = static_cast<const Uint32 *>(Screen->pixels) + y * Screen->pitch / 4;
-        const auto *built = static_cast<const Uint32 *>(expected->pixels) + y * expected->pitch / 4;
         for (int x = 0; x < SceneWidth; ++x) {
-            differing += (shown[x] & 0x00FFFFFF) != (built[x] & 0x00FFFFFF);
+            differing += (PixelWord(Screen, x, y) & 0x00FFFFFF) !=
+                         (PixelWord(expected.get(), x, y) & 0x00FFFFFF);
         }
     }
     EXPECT_EQ(differing, 0);
-    SDL_FreeSurface(expected);
 }
 
 TEST_F(SceneTest, WithoutAGradientSkipsTheCopyAndStillFlips)
@@ -159,8 +158,6 @@ TEST_F(SceneTest, WithoutAGradientSkipsTheCopyAndStillFlips)
     Faults.failSurfaceCreation = true;
     DrawScene();
     EXPECT_EQ(Faults.flips, 1);
-    const auto *pixels = static_cast<const Uint32 *>(Screen->pixels);
-    EXPECT_EQ(pixels[0] & 0x00FFFFFF, 0x00123456u);
-    EXPECT_EQ(pixels[(SceneHeight - 1) * Screen->pitch / 4 + SceneWidth - 1] & 0x00FFFFFF,
-              0x00123456u);
+    EXPECT_EQ(PixelWord(Screen, 0, 0) & 0x00FFFFFF, 0x00123456u);
+    EXPECT_EQ(PixelWord(Screen, SceneWidth - 1, SceneHeight - 1) & 0x00FFFFFF, 0x00123456u);
 }

@@ -2,43 +2,14 @@
 // behaviour when SDL or the allocator fails.
 
 #include "gradient.h"
+#include "gradient_digests.h"
 #include "scene.h"
 #include "sdl_faults.h"
+#include "surface_pixels.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstring>
-#include <memory>
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface *surface) const
-    {
-        SDL_FreeSurface(surface);
-    }
-};
-using SurfaceHandle = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-struct Rgb {
-    int red, green, blue;
-};
-
-// A pixel as SDL reads it: a native 32-bit word, 0xAARRGGBB for the colour
-// 0xRRGGBBAA on either byte order.
-static Uint32 WordAt(const SDL_Surface *surface, int x, int y)
-{
-    Uint32 word;
-    std::memcpy(&word, static_cast<const Uint8 *>(surface->pixels) + y * surface->pitch + x * 4,
-                sizeof word);
-    return word;
-}
-
-static Rgb ColorAt(const SDL_Surface *surface, int x, int y)
-{
-    const Uint32 word = WordAt(surface, x, y);
-    return {static_cast<int>((word >> 16) & 0xFF), static_cast<int>((word >> 8) & 0xFF),
-            static_cast<int>(word & 0xFF)};
-}
 
 static int UnwrittenPixels(const SDL_Surface *surface)
 {
@@ -47,7 +18,7 @@ static int UnwrittenPixels(const SDL_Surface *surface)
     int unwritten = 0;
     for (int y = 0; y < surface->h; ++y) {
         for (int x = 0; x < surface->w; ++x) {
-            unwritten += (WordAt(surface, x, y) >> 24) != 255;
+            unwritten += (PixelWord(surface, x, y) >> 24) != 255;
         }
     }
     return unwritten;
@@ -58,6 +29,21 @@ struct ListedPixel {
     int x, y;
     Rgb expected;
 };
+
+// Every pixel word of each reference case, against digests made apart from
+// the builder (tests/reference).
+TEST(GradientPixels, EveryPixelWordMatchesTheReference)
+{
+    for (const GradientDigest &reference : GradientDigests) {
+        SCOPED_TRACE(testing::Message()
+                     << reference.width << "x" << reference.height << ", " << reference.shows);
+        const CornerColors corners = {reference.corners[0], reference.corners[1],
+                                      reference.corners[2], reference.corners[3]};
+        SurfaceHandle surface(CreateGradientSurface(reference.width, reference.height, corners));
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(PixelWordDigest(surface.get()), reference.digest);
+    }
+}
 
 // Pixels of the scene's corners, computed by hand from the arithmetic.
 const ListedPixel ScenePixels[] = {
@@ -93,7 +79,7 @@ TEST(GradientPixels, SceneCornersGiveTheListedColours)
                                         << listed.x << ", " << listed.y << ")");
         SurfaceHandle surface(CreateGradientSurface(listed.width, listed.height, SceneCorners));
         ASSERT_NE(surface, nullptr);
-        const Rgb actual = ColorAt(surface.get(), listed.x, listed.y);
+        const Rgb actual = ColorOfWord(PixelWord(surface.get(), listed.x, listed.y));
         EXPECT_EQ(actual.red, listed.expected.red);
         EXPECT_EQ(actual.green, listed.expected.green);
         EXPECT_EQ(actual.blue, listed.expected.blue);
@@ -120,13 +106,13 @@ TEST(GradientPixels, EqualCornersFillTheSurfaceWithTheirPixelWord)
     ASSERT_NE(surface, nullptr);
     for (int y = 0; y < 5; ++y) {
         for (int x = 0; x < 7; ++x) {
-            ASSERT_EQ(WordAt(surface.get(), x, y), 0x10804020u) << x << "," << y;
+            ASSERT_EQ(PixelWord(surface.get(), x, y), 0x10804020u) << x << "," << y;
         }
     }
 }
 
 enum class Answer {
-    Null,         // refused before anything is created
+    Null,         // refused before SDL is asked for a surface
     Filled,       // a surface, every pixel written inside its bounds
     NullOrFilled, // at SDL's own limits: classic SDL 1.2 refuses heights
                   // of 65536 and more, other implementations may build them
@@ -172,7 +158,8 @@ TEST(GradientSizes, HostileSizesGiveNullOrAFullyFilledSurface)
         if (surface == nullptr) {
             EXPECT_NE(hostile.answer, Answer::Filled);
             if (hostile.answer == Answer::Null) {
-                EXPECT_EQ(Faults.surfacesCreated, 0);
+                // The routine's own guard, not SDL's refusal.
+                EXPECT_EQ(Faults.surfaceRequests, 0);
             }
             continue;
         }
@@ -181,7 +168,8 @@ TEST(GradientSizes, HostileSizesGiveNullOrAFullyFilledSurface)
         ASSERT_EQ(surface->h, hostile.height);
         ASSERT_GE(surface->pitch, hostile.width * 4);
         EXPECT_EQ(UnwrittenPixels(surface.get()), 0);
-        const Rgb bottomRight = ColorAt(surface.get(), hostile.width - 1, hostile.height - 1);
+        const Rgb bottomRight =
+            ColorOfWord(PixelWord(surface.get(), hostile.width - 1, hostile.height - 1));
         EXPECT_EQ(bottomRight.red, 0);
         EXPECT_EQ(bottomRight.green, 0);
         EXPECT_GE(bottomRight.blue, 254);

@@ -4,6 +4,7 @@
 #include "gradient.h"
 #include "icon_sizes.h"
 #include "scene.h"
+#include "surface_pixels.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -27,20 +28,16 @@ TEST(Icons, EachSizeIsTheSceneGradient)
         ASSERT_EQ(image.width, static_cast<png_uint_32>(size));
         ASSERT_EQ(image.height, static_cast<png_uint_32>(size));
 
-        SDL_Surface *gradient = CreateGradientSurface(size, size, SceneCorners);
+        SurfaceHandle gradient(CreateGradientSurface(size, size, SceneCorners));
         ASSERT_NE(gradient, nullptr);
         int differing = 0;
         for (int y = 0; y < size; ++y) {
-            const auto *row = reinterpret_cast<const Uint32 *>(
-                static_cast<const Uint8 *>(gradient->pixels) + y * gradient->pitch);
             for (int x = 0; x < size; ++x) {
                 const unsigned char *shown = &rgb[(static_cast<size_t>(y) * size + x) * 3];
-                const Uint32 expected = row[x] & 0x00FFFFFF;
-                differing += expected != ((Uint32{shown[0]} << 16) | (Uint32{shown[1]} << 8) |
-                                          Uint32{shown[2]});
+                differing += !(ColorOfWord(PixelWord(gradient.get(), x, y)) ==
+                               Rgb{shown[0], shown[1], shown[2]});
             }
         }
-        SDL_FreeSurface(gradient);
         EXPECT_EQ(differing, 0);
     }
 }

@@ -1,86 +1,73 @@
-// The faster row fills against the plain one: the same bytes for every size
-// and every set of corners.
+// Every row fill this processor runs, the plain one and the faster ones,
+// against the reference digests; and which of them CreateGradientSurface uses.
 
-#include "gradient_rows.h"
-#include "scene.h"
+#include "gradient_digests.h"
+#include "gradient_internals.h"
+#include "surface_pixels.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <random>
+#include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
-struct Size {
-    int width, height;
-};
-
-// Narrow and flat, odd, prime, the scene's, and rows of thousands.
-const Size Sizes[] = {
-    {2, 2},   {2, 3},     {2, 1000},  {3, 2},     {1000, 2},  {5, 7},    {7, 5},
-    {33, 17}, {101, 103}, {257, 509}, {509, 257}, {512, 512}, {3001, 7}, {GradientMaximumWidth, 3},
-};
-
-static std::vector<CornerColors> CornerSets()
+static std::vector<NamedRowFill> EveryRowFill()
 {
-    std::vector<CornerColors> sets = {
-        SceneCorners,
-        {0x00000000, 0x00000000, 0x00000000, 0x00000000},
-        {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF},
-        {0x00000000, 0xFFFFFFFF, 0x00000000, 0xFFFFFFFF},
-        {0xFFFFFFFF, 0x00000000, 0xFFFFFFFF, 0x00000000},
-        {0xFF00FF00, 0x00FF00FF, 0xFF00FF00, 0x00FF00FF},
-    };
-    std::mt19937 random(20261222);
-    auto color = [&random] { return static_cast<PackedColor>(random()); };
-    for (int set = 0; set < 6; ++set) {
-        sets.push_back({color(), color(), color(), color()});
-    }
-    return sets;
+    NamedRowFill faster[MaximumFasterRowFills];
+    const int count = FasterRowFills(faster);
+    std::vector<NamedRowFill> fills = {PlainRowFill};
+    fills.insert(fills.end(), faster, faster + count);
+    return fills;
 }
 
-static bool SamePixels(const SDL_Surface *a, const SDL_Surface *b)
+TEST(RowFills, EveryFormMatchesTheReference)
 {
-    for (int y = 0; y < a->h; ++y) {
-        const auto *rowA = static_cast<const unsigned char *>(a->pixels) + y * a->pitch;
-        const auto *rowB = static_cast<const unsigned char *>(b->pixels) + y * b->pitch;
-        if (std::memcmp(rowA, rowB, static_cast<size_t>(a->w) * BytesPerEntry) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-TEST(RowFills, FasterFormsMatchThePlainFormByteForByte)
-{
-    NamedRowFill fills[MaximumFasterRowFills];
-    const int count = FasterRowFills(fills);
-    if (count == 0) {
-        GTEST_SKIP() << "no faster form on this processor";
-    }
-    const std::vector<CornerColors> cornerSets = CornerSets();
-    for (const Size &size : Sizes) {
-        for (size_t set = 0; set < cornerSets.size(); ++set) {
-            SDL_Surface *plain =
-                CreateGradientSurfaceWith(size.width, size.height, cornerSets[set], FillRowsPlain);
-            ASSERT_NE(plain, nullptr);
-            for (const NamedRowFill &fill : std::vector<NamedRowFill>(fills, fills + count)) {
-                SCOPED_TRACE(testing::Message() << fill.name << ", " << size.width << "x"
-                                                << size.height << ", corner set " << set);
-                SDL_Surface *fast =
-                    CreateGradientSurfaceWith(size.width, size.height, cornerSets[set], fill.fill);
-                ASSERT_NE(fast, nullptr);
-                EXPECT_TRUE(SamePixels(plain, fast));
-                SDL_FreeSurface(fast);
-            }
-            SDL_FreeSurface(plain);
+    for (const NamedRowFill &fill : EveryRowFill()) {
+        for (const GradientDigest &reference : GradientDigests) {
+            SCOPED_TRACE(testing::Message() << fill.name << ", " << reference.width << "x"
+                                            << reference.height << ", " << reference.shows);
+            const CornerColors corners = {reference.corners[0], reference.corners[1],
+                                          reference.corners[2], reference.corners[3]};
+            SurfaceHandle surface(
+                CreateGradientSurfaceWith(reference.width, reference.height, corners, fill));
+            ASSERT_NE(surface, nullptr);
+            EXPECT_EQ(PixelWordDigest(surface.get()), reference.digest);
         }
     }
 }
 
-TEST(RowFills, TheRoutineUsesTheFastestForm)
+// What the builder reports through its hook.
+static std::vector<std::string> RowFillsUsed;
+
+void RowFillUsed(const char *name)
 {
-    NamedRowFill fills[MaximumFasterRowFills];
-    const int count = FasterRowFills(fills);
-    EXPECT_EQ(FastestRowFill(), count == 0 ? FillRowsPlain : fills[count - 1].fill);
+    RowFillsUsed.emplace_back(name);
+}
+
+// The form the README promises for this processor, told apart from the
+// builder's own choice: AVX where the processor has it, otherwise SSE2 on x86,
+// otherwise the plain loop. A test entry on an emulated processor names the
+// form it must get (GRADIENT_EXPECTED_ROW_FILL).
+static std::string FormForThisProcessor()
+{
+    if (const char *expected = std::getenv("GRADIENT_EXPECTED_ROW_FILL")) {
+        return expected;
+    }
+#if defined(__x86_64__)
+    return __builtin_cpu_supports("avx") ? "AVX" : "SSE2";
+#elif defined(__i386__)
+    return "SSE2";
+#else
+    return "plain";
+#endif
+}
+
+TEST(RowFills, CreateGradientSurfaceUsesTheFastestFormTheProcessorRuns)
+{
+    RowFillsUsed.clear();
+    SurfaceHandle surface(CreateGradientSurface(64, 64, {0, 0, 0, 0}));
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(RowFillsUsed, std::vector<std::string>{FormForThisProcessor()});
+    std::cout << "row fill used: " << FormForThisProcessor() << std::endl;
 }

@@ -41,6 +41,7 @@ void *__wrap_malloc(size_t size)
 SDL_Surface *__wrap_SDL_CreateRGBSurface(Uint32 flags, int width, int height, int depth, Uint32 red,
                                          Uint32 green, Uint32 blue, Uint32 alpha)
 {
+    ++Faults.surfaceRequests;
     if (Faults.failSurfaceCreation) {
         return nullptr;
     }

@@ -15,6 +15,7 @@ struct SdlFaults {
     int allocations = 0;              // mallocs seen
     int flips = 0;                    // SDL_Flip calls seen
     int updates = 0;                  // SDL_UpdateRect calls seen
+    int surfaceRequests = 0;          // SDL_CreateRGBSurface calls seen, failed or not
     int surfacesCreated = 0;          // surfaces SDL_CreateRGBSurface handed out
     int surfacesFreed = 0;            // of those, how many reached SDL_FreeSurface
 };

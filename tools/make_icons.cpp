@@ -8,6 +8,7 @@
 #include "gradient.h"
 #include "icon_sizes.h"
 #include "scene.h"
+#include "surface_pixels.h"
 
 #include <png.h>
 #include <sys/stat.h>
@@ -18,22 +19,20 @@
 
 static bool WriteIcon(int size, const std::string &path)
 {
-    SDL_Surface *gradient = CreateGradientSurface(size, size, SceneCorners);
+    SurfaceHandle gradient(CreateGradientSurface(size, size, SceneCorners));
     if (gradient == nullptr) {
         std::fprintf(stderr, "cannot build a %d x %d gradient\n", size, size);
         return false;
     }
     std::vector<unsigned char> rgb;
     for (int y = 0; y < size; ++y) {
-        const auto *row = reinterpret_cast<const Uint32 *>(
-            static_cast<const Uint8 *>(gradient->pixels) + y * gradient->pitch);
         for (int x = 0; x < size; ++x) {
-            rgb.push_back(static_cast<unsigned char>(row[x] >> 16));
-            rgb.push_back(static_cast<unsigned char>(row[x] >> 8));
-            rgb.push_back(static_cast<unsigned char>(row[x]));
+            const Rgb color = ColorOfWord(PixelWord(gradient.get(), x, y));
+            rgb.insert(rgb.end(), {static_cast<unsigned char>(color.red),
+                                   static_cast<unsigned char>(color.green),
+                                   static_cast<unsigned char>(color.blue)});
         }
     }
-    SDL_FreeSurface(gradient);
 
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;

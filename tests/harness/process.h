@@ -1,4 +1,5 @@
-// process.h: programs started by the tests, watched and ended by them.
+// process.h: programs started by the tests and benchmarks, watched and ended
+// by them.
 //
 // Every process started here dies with the process that started it, so a
 // crashed test leaves nothing running.
@@ -17,11 +18,13 @@ using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point start);
 void Pause(int milliseconds);
 
-// One started program. Its destructor ends it (StopProgram).
+// One started program, in a process group of its own. Its destructor ends
+// the group (StopProgram).
 struct ProgramRun {
-    pid_t pid = -1;
-    int output = -1; // read end of the program's standard output
-    int status = -1; // wait status, once it has ended
+    pid_t pid = -1;   // while it has not been seen to end
+    pid_t group = -1; // its process group, until StopProgram
+    int output = -1;  // read end of the program's standard output
+    int status = -1;  // wait status, once it has ended
 
     ProgramRun() = default;
     ProgramRun(const ProgramRun &) = delete;
@@ -29,20 +32,31 @@ struct ProgramRun {
     ~ProgramRun();
 };
 
-// Runs command[0] (looked up on PATH) with its arguments in a process group
-// of its own, standard input on /dev/null and standard output into
-// run->output. Each entry of environment is "NAME=VALUE", which sets NAME,
-// or a bare "NAME", which removes it. Every signal starts with its default
-// disposition, unblocked: a test run in the background by a shell must not
-// hand the program an ignored SIGINT. Standard error stays the test's unless
-// quiet is set.
+// How a program is started, beyond its command.
+struct StartOptions {
+    // Each entry is "NAME=VALUE", which sets NAME, or a bare "NAME", which
+    // removes it; the rest of the environment is the test's.
+    std::vector<std::string> environment;
+    bool quiet = false;      // standard error to /dev/null rather than the test's
+    bool newSession = false; // no controlling terminal (setsid)
+    std::string outputFile;  // standard output into this file rather than run->output
+};
+
+// Runs command[0] (looked up on PATH) with its arguments, standard input on
+// /dev/null and standard output into run->output. Every signal starts with its
+// default disposition, unblocked: a test run in the background by a shell must
+// not hand the program an ignored SIGINT.
 bool StartProgram(ProgramRun *run, const std::vector<std::string> &command,
-                  const std::vector<std::string> &environment = {}, bool quiet = false);
-// Waits at most seconds for the program to end. True once it has ended; the
-// wait status is then in run->status.
+                  const StartOptions &options = {});
+bool StartProgram(ProgramRun *run, const std::vector<std::string> &command,
+                  const std::vector<std::string> &environment, bool quiet = false);
+
+// Whether the program has ended; once it has, its wait status is in
+// run->status. Asks and reaps, and ends nothing.
+bool HasEnded(ProgramRun *run);
+// Waits at most seconds for the program to end; true once it has.
 bool WaitForExit(ProgramRun *run, double seconds);
-bool IsRunning(ProgramRun *run);
-// Ends the program's whole process group if it still runs and reaps it.
+// Ends whatever still runs in the program's process group and reaps it.
 void StopProgram(ProgramRun *run);
 // Everything the program wrote to standard output; call once it has ended.
 std::string ReadOutput(ProgramRun *run);
@@ -50,33 +64,13 @@ std::string ReadOutput(ProgramRun *run);
 // program with much to say would otherwise wait for room in the pipe). True
 // once it has ended; *output holds what it wrote.
 bool CollectOutputUntilExit(ProgramRun *run, double seconds, std::string *output);
-// Runs the command to its end, at most seconds; true when it exited with 0.
-// Its standard output goes into *output when that is given.
-bool RunSucceeds(const std::vector<std::string> &command,
-                 const std::vector<std::string> &environment = {}, double seconds = 10.0,
-                 std::string *output = nullptr, bool quiet = false);
-// The same for a command whose output is wanted: "" if it failed to start,
-// ran too long or did not exit with 0.
-std::string RunToEnd(const std::vector<std::string> &command,
-                     const std::vector<std::string> &environment = {}, double seconds = 10.0,
-                     bool quiet = false);
+// Runs the command to its end, at most seconds, and leaves nothing of it
+// running. True when it exited with status 0; its standard output goes into
+// *output when that is given.
+bool RunToEnd(const std::vector<std::string> &command,
+              const std::vector<std::string> &environment = {}, double seconds = 10.0,
+              std::string *output = nullptr, bool quiet = false);
 // "exit status N", "killed by signal N" or "still running", for messages.
 std::string DescribeStatus(ProgramRun *run);
-
-// The path of the SDL 1.2 library mapped into the process, or "".
-std::string LoadedSdlLibrary(pid_t pid);
-// What SDL_Linked_Version of that library reports, as {major, minor, patch},
-// or {} when it cannot be loaded. sdl12-compat reports 1.2.50 or later.
-std::vector<int> SdlLibraryVersion(const std::string &library);
-bool IsSdl12Compat(const std::vector<int> &version);
-// A size from /proc/PID/status in KiB ("VmRSS" resident, "VmHWM" peak
-// resident), or -1.
-long StatusKibibytes(pid_t pid, const char *field);
-
-// The whole file, or "" when it cannot be read.
-std::string ReadTextFile(const std::string &path);
-// A fresh directory under /tmp, removed with its contents by RemoveTree.
-std::string MakeTemporaryDirectory(const char *purpose);
-void RemoveTree(const std::string &path);
 
 #endif

@@ -1,8 +1,8 @@
-// x_session.cpp: Xvfb, its windows and pixels, and XTest input.
+// x_display.cpp: Xvfb, its windows and pixels, and XTest input.
 
 #include <X11/Xlib.h>
 
-#include "x_session.h"
+#include "x_display.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -34,14 +34,14 @@ XServer::~XServer()
     StopXServer(this);
 }
 
-bool StartXServer(XServer *server)
+bool StartXServer(XServer *server, int depth)
 {
     XSetErrorHandler(IgnoreXError);
     // Xvfb writes the display number it chose to standard output once it
     // accepts connections.
     if (!StartProgram(&server->process,
-                      {"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                       "-noreset"},
+                      {"Xvfb", "-displayfd", "1", "-screen", "0",
+                       "1024x768x" + std::to_string(depth), "-nolisten", "tcp", "-noreset"},
                       {}, true)) {
         return false;
     }
@@ -71,7 +71,7 @@ void StopXServer(XServer *server)
         XCloseDisplay(server->connection);
         server->connection = nullptr;
     }
-    if (IsRunning(&server->process)) {
+    if (!HasEnded(&server->process)) {
         kill(server->process.pid, SIGTERM);
         WaitForExit(&server->process, 10.0);
     }
@@ -93,24 +93,6 @@ std::string UnusedDisplay()
             return ":" + std::to_string(number);
         }
     }
-}
-
-std::vector<Window> ViewableWindows(Display *connection)
-{
-    std::vector<Window> viewable;
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(connection, children[i], &attributes) &&
-                attributes.map_state == IsViewable) {
-                viewable.push_back(children[i]);
-            }
-        }
-        XFree(children);
-    }
-    return viewable;
 }
 
 // Depth first, a parent before its children, so that a top-level window
@@ -171,11 +153,32 @@ bool WaitForNoWindowOfSize(Display *connection, int width, int height, double se
     return true;
 }
 
-bool operator==(const Rgb &a, const Rgb &b)
+void WatchForWindows(Display *connection)
 {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue;
+    XSelectInput(connection, DefaultRootWindow(connection), SubstructureNotifyMask);
+    XSync(connection, False);
+    XEvent discarded;
+    while (XCheckMaskEvent(connection, SubstructureNotifyMask, &discarded)) {
+    }
 }
 
+int WindowsMappedSinceWatching(Display *connection)
+{
+    XSync(connection, False);
+    int mapped = 0;
+    XEvent event;
+    while (XCheckMaskEvent(connection, SubstructureNotifyMask, &event)) {
+        mapped += event.type == MapNotify;
+    }
+    return mapped;
+}
+
+Rgb PixelAt(const Picture &picture, int x, int y)
+{
+    return picture.pixels[static_cast<size_t>(y) * picture.width + x];
+}
+
+// The channel under the mask, cut to its top 8 bits.
 static int Channel(unsigned long pixel, unsigned long mask)
 {
     if (mask == 0) {
@@ -185,7 +188,12 @@ static int Channel(unsigned long pixel, unsigned long mask)
     while (((mask >> shift) & 1) == 0) {
         ++shift;
     }
-    return static_cast<int>((pixel & mask) >> shift);
+    int bits = 0;
+    while (((mask >> (shift + bits)) & 1) != 0) {
+        ++bits;
+    }
+    const unsigned long value = (pixel & mask) >> shift;
+    return static_cast<int>(bits > 8 ? value >> (bits - 8) : value);
 }
 
 // The image of a part of the window. Without a window manager or compositor,
@@ -320,66 +328,6 @@ void SendCloseRequest(Display *connection, Window window)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(connection, window, False, NoEventMask, &event);
     XFlush(connection);
-}
-
-std::vector<Window> ManagedWindows(Display *connection)
-{
-    std::vector<Window> managed;
-    Atom type;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(connection, DefaultRootWindow(connection),
-                           XInternAtom(connection, "_NET_CLIENT_LIST", False), 0, 1024, False,
-                           XA_WINDOW, &type, &format, &count, &remaining, &data) == Success &&
-        data != nullptr) {
-        if (type == XA_WINDOW && format == 32) {
-            // Format 32 properties come back as longs, whatever their size.
-            const auto *windows = reinterpret_cast<const unsigned long *>(data);
-            managed.assign(windows, windows + count);
-        }
-        XFree(data);
-    }
-    return managed;
-}
-
-Window ManagedWindowOfSize(Display *connection, int width, int height)
-{
-    for (Window managed : ManagedWindows(connection)) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(connection, managed, &attributes) &&
-            attributes.map_state == IsViewable && attributes.width == width &&
-            attributes.height == height) {
-            return managed;
-        }
-    }
-    return NoWindow;
-}
-
-void IconifyWindow(Display *connection, Window window)
-{
-    XIconifyWindow(connection, window, DefaultScreen(connection));
-    XFlush(connection);
-}
-
-Window CoverArea(Display *connection, int x, int y, int width, int height)
-{
-    XSetWindowAttributes attributes;
-    attributes.override_redirect = True;
-    attributes.background_pixel = WhitePixel(connection, DefaultScreen(connection));
-    Window cover =
-        XCreateWindow(connection, DefaultRootWindow(connection), x, y, static_cast<unsigned>(width),
-                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                      CWOverrideRedirect | CWBackPixel, &attributes);
-    XMapRaised(connection, cover);
-    XSync(connection, False);
-    return cover;
-}
-
-void DestroyWindow(Display *connection, Window window)
-{
-    XDestroyWindow(connection, window);
-    XSync(connection, False);
 }
 
 bool WindowPosition(Display *connection, Window window, int *x, int *y)

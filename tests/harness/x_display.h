@@ -1,11 +1,12 @@
-// x_session.h: a private X server, driven the way a user would: real key and
+// x_display.h: a private X server, driven the way a user would: real key and
 // pointer input through XTest, real close requests, and pixels read back from
 // the server. The programs in it are started through process.h.
 
-#ifndef X_SESSION_H
-#define X_SESSION_H
+#ifndef X_DISPLAY_H
+#define X_DISPLAY_H
 
 #include "process.h"
+#include "rgb.h"
 
 #include <string>
 #include <vector>
@@ -28,9 +29,10 @@ struct XServer {
     ~XServer();
 };
 
-// Starts Xvfb on a free display with one 1024 x 768 screen at depth 24 and
-// connects to it. Returns false, with nothing left running, on failure.
-bool StartXServer(XServer *server);
+// Starts Xvfb on a free display with one 1024 x 768 screen of the given depth
+// (24: 8 bits a channel; 30: 10 bits) and connects to it. Returns false, with
+// nothing left running, on failure.
+bool StartXServer(XServer *server, int depth = 24);
 void StopXServer(XServer *server);
 // Kills the server without a goodbye. Its connection is dropped unclosed:
 // Xlib ends the whole process when it finds a connection broken.
@@ -46,22 +48,19 @@ Window FindWindow(Display *connection, int width, int height);
 Window WaitForWindow(Display *connection, int width, int height, double seconds);
 // Waits at most seconds until no window of the given size is viewable.
 bool WaitForNoWindowOfSize(Display *connection, int width, int height, double seconds);
-// Top-level windows currently viewable.
-std::vector<Window> ViewableWindows(Display *connection);
-struct Rgb {
-    int red, green, blue;
-};
-bool operator==(const Rgb &a, const Rgb &b);
 
-// The window's pixels as the server shows them, row by row.
+// Every window mapped anywhere on the screen from now on is counted, however
+// briefly it lived: WindowsMappedSinceWatching answers how many.
+void WatchForWindows(Display *connection);
+int WindowsMappedSinceWatching(Display *connection);
+
+// The window's pixels as the server shows them, row by row, 8 bits a channel
+// (a deeper screen's channels are cut to their top 8 bits).
 struct Picture {
     int width = 0, height = 0;
     std::vector<Rgb> pixels;
-    Rgb At(int x, int y) const
-    {
-        return pixels[static_cast<size_t>(y) * width + x];
-    }
 };
+Rgb PixelAt(const Picture &picture, int x, int y);
 bool GrabWindow(Display *connection, Window window, Picture *picture);
 // One pixel of the window, cheaper than grabbing it whole.
 bool ReadPixel(Display *connection, Window window, int x, int y, Rgb *pixel);
@@ -71,6 +70,8 @@ bool ReadPixel(Display *connection, Window window, int x, int y, Rgb *pixel);
 Window WaitForPixel(Display *connection, int width, int height, int x, int y, Rgb color,
                     double seconds);
 bool WindowSize(Display *connection, Window window, int *width, int *height);
+// Where the window's top-left corner is on the screen.
+bool WindowPosition(Display *connection, Window window, int *x, int *y);
 // Waits until the server has handled every request sent so far.
 void Sync(Display *connection);
 
@@ -83,19 +84,5 @@ void Key(Display *connection, unsigned long keysym, bool down);
 void FocusWindow(Display *connection, Window window);
 // A window manager's close request: WM_PROTOCOLS / WM_DELETE_WINDOW.
 void SendCloseRequest(Display *connection, Window window);
-
-// The client windows a window manager manages (_NET_CLIENT_LIST), oldest
-// first; empty without one.
-std::vector<Window> ManagedWindows(Display *connection);
-// The first viewable managed window of the given size, or NoWindow.
-Window ManagedWindowOfSize(Display *connection, int width, int height);
-// Asks the window manager to minimise the window (ICCCM WM_CHANGE_STATE).
-void IconifyWindow(Display *connection, Window window);
-// A plain white window that no window manager moves, over the given part of
-// the screen; gone again with DestroyWindow.
-Window CoverArea(Display *connection, int x, int y, int width, int height);
-void DestroyWindow(Display *connection, Window window);
-// Where the window's top-left corner is on the screen.
-bool WindowPosition(Display *connection, Window window, int *x, int *y);
 
 #endif

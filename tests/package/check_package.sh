@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # check_package.sh SOURCE BUILD WORK
 #
-# Builds the Debian package from SOURCE with scripts/package, holds it to
+# Builds the Debian package from SOURCE with scripts/package, installing
+# nothing (the packaging tools must be there), holds it to
 # lintian's errors and warnings, unpacks it into WORK/root (nothing is
 # installed on this machine) and checks what a desktop needs of it: the menu
 # entry is valid and names an installed program and icon, and the package
@@ -11,7 +12,7 @@ source=$1 build=$2 work=$3
 
 rm -rf "$work"
 mkdir -p "$work"
-deb=$("$source/scripts/package" "$work/build" | tail -n 1)
+deb=$("$source/scripts/package" --no-install "$work/build" | tail -n 1)
 echo "package: $deb"
 dpkg-deb --field "$deb" Package Version Architecture Depends
 

@@ -2,8 +2,7 @@
 
 #include "program_fixture.h"
 
-#include "scene.h"
-
+#include <X11/keysym.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -24,34 +23,46 @@ bool OnCompat()
     return Setting("GRADIENT_WINDOW_SDL") == "compat";
 }
 
-long PixelsDifferingFromScene(const Picture &picture)
-{
-    if (picture.width != SceneWidth || picture.height != SceneHeight) {
-        return -1;
-    }
-    SDL_Surface *built = CreateGradientSurface(SceneWidth, SceneHeight, SceneCorners);
-    if (built == nullptr) {
-        return -1;
-    }
-    long differing = 0;
-    for (int y = 0; y < SceneHeight; ++y) {
-        const auto *row = reinterpret_cast<const Uint32 *>(
-            static_cast<const unsigned char *>(built->pixels) + y * built->pitch);
-        for (int x = 0; x < SceneWidth; ++x) {
-            // Pixel words are 0xAARRGGBB.
-            const Rgb expected = {static_cast<int>((row[x] >> 16) & 0xFF),
-                                  static_cast<int>((row[x] >> 8) & 0xFF),
-                                  static_cast<int>(row[x] & 0xFF)};
-            differing += !(picture.At(x, y) == expected);
-        }
-    }
-    SDL_FreeSurface(built);
-    return differing;
-}
-
 std::vector<std::string> XEnvironment(const std::string &display)
 {
     return {"DISPLAY=" + display, "WAYLAND_DISPLAY"};
+}
+
+std::vector<std::string> ProgramCommand()
+{
+    std::istringstream words(Setting("GRADIENT_WINDOW_RUNNER"));
+    std::vector<std::string> command(std::istream_iterator<std::string>(words),
+                                     std::istream_iterator<std::string>{});
+    command.push_back(Setting("GRADIENT_WINDOW_PROGRAM"));
+    return command;
+}
+
+long SendOrdinaryInput(Display *x, Window window, int round)
+{
+    constexpr int Motions = 80;
+    constexpr unsigned long TappedKeys[] = {XK_a, XK_q, XK_space, XK_Return, XK_F1, XK_Left, XK_1};
+    constexpr int Clicks = 2;
+    long sent = 0;
+    for (int motion = 0; motion < Motions; ++motion, ++sent) {
+        int step = round * Motions + motion;
+        MovePointer(x, window, (step * 7) % WindowWidth, (step * 13) % WindowHeight);
+    }
+    for (unsigned long key : TappedKeys) {
+        Key(x, key, true);
+        Key(x, key, false);
+        sent += 2;
+    }
+    for (int click = 0; click < Clicks; ++click) {
+        Click(x, 1 + (round + click) % 3);
+        sent += 2;
+    }
+    FocusWindow(x, NoWindow);
+    Key(x, XK_Escape, true);
+    FocusWindow(x, window);
+    Key(x, XK_Escape, false);
+    sent += 2;
+    Sync(x);
+    return sent;
 }
 
 void ProgramTest::SetUpTestSuite()
@@ -68,10 +79,8 @@ void ProgramTest::TearDownTestSuite()
 
 void ProgramTest::SetUp()
 {
-    program = Setting("GRADIENT_WINDOW_PROGRAM");
-    ASSERT_FALSE(program.empty()) << "GRADIENT_WINDOW_PROGRAM is not set";
-    std::istringstream words(Setting("GRADIENT_WINDOW_RUNNER"));
-    runner.assign(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
+    ASSERT_FALSE(Setting("GRADIENT_WINDOW_PROGRAM").empty())
+        << "GRADIENT_WINDOW_PROGRAM is not set";
     ASSERT_NE(server->connection, nullptr);
 }
 
@@ -82,9 +91,9 @@ void ProgramTest::TearDown()
     }
     heldKeys.clear();
     StopProgram(&run);
-    // So that the next test cannot find this run's window.
     if (server->connection != nullptr) {
-        WaitForNoWindowOfSize(server->connection, WindowWidth, WindowHeight, 5.0);
+        EXPECT_TRUE(WaitForNoWindowOfSize(server->connection, WindowWidth, WindowHeight, 5.0))
+            << "the program's window outlived the test";
     }
 }
 
@@ -97,8 +106,8 @@ void ProgramTest::StartAndWaitForPicture(XServer *on, const std::vector<std::str
                                          double seconds)
 {
     std::vector<std::string> command = prefix;
-    command.insert(command.end(), runner.begin(), runner.end());
-    command.push_back(program);
+    const std::vector<std::string> program = ProgramCommand();
+    command.insert(command.end(), program.begin(), program.end());
     const bool unshared = Setting("GRADIENT_WINDOW_X_NO_SHARED_MEMORY") == "1";
     ASSERT_TRUE(
         StartProgram(&run, command, XEnvironment(unshared ? "unix/" + on->display : on->display)));
@@ -108,7 +117,7 @@ void ProgramTest::StartAndWaitForPicture(XServer *on, const std::vector<std::str
     Clock::time_point start = Clock::now();
     window = NoWindow;
     while (window == NoWindow && SecondsSince(start) < seconds) {
-        ASSERT_TRUE(IsRunning(&run))
+        ASSERT_FALSE(HasEnded(&run))
             << "the program ended (" << DescribeStatus(&run) << ") before showing its picture";
         window = WaitForPixel(on->connection, WindowWidth, WindowHeight, WindowWidth - 1,
                               WindowHeight - 1, BottomRightColor, 0.1);

@@ -11,7 +11,8 @@
 #ifndef PROGRAM_FIXTURE_H
 #define PROGRAM_FIXTURE_H
 
-#include "x_session.h"
+#include "reference_picture.h"
+#include "x_display.h"
 
 #include <gtest/gtest.h>
 
@@ -30,16 +31,21 @@ std::string Setting(const char *name);
 // Whether the tests run on sdl12-compat (GRADIENT_WINDOW_SDL=compat).
 bool OnCompat();
 
-// The number of pixels in the picture that differ from the gradient the
-// program's scene computes; -1 when the picture has the wrong size.
-long PixelsDifferingFromScene(const Picture &picture);
-
 // Expects the program to end with status 0 within seconds.
 void ExpectCleanExitWithin(ProgramRun *run, double seconds);
 
 // The program's environment for a display: DISPLAY set, and no Wayland
 // compositor of the machine's own for SDL 2 to pick instead.
 std::vector<std::string> XEnvironment(const std::string &display);
+
+// The program and the words of GRADIENT_WINDOW_RUNNER before it.
+std::vector<std::string> ProgramCommand();
+
+// Input that is no quit request: pointer motion, key taps, clicks, and an
+// Escape key-up on its own (pressed while no window has the keyboard,
+// released once the program's window has it again). Returns the number of
+// input events sent.
+long SendOrdinaryInput(Display *x, Window window, int round);
 
 // One X server for every test of a suite; one program run per test, ended by
 // the fixture whatever the test's outcome.
@@ -49,6 +55,8 @@ class ProgramTest : public testing::Test
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     void SetUp() override;
+    // Ends the run and fails the test if its window is still shown 5 s later,
+    // so that no test can find another test's window.
     void TearDown() override;
 
     // Starts the program, behind the command prefix (valgrind, say), on the
@@ -70,8 +78,6 @@ class ProgramTest : public testing::Test
     void TapKey(unsigned long keysym);
 
     static XServer *server;
-    std::string program;
-    std::vector<std::string> runner;
     ProgramRun run;
     Window window = NoWindow;
     std::vector<unsigned long> heldKeys;

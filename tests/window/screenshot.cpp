@@ -3,7 +3,7 @@
 // Runs PROGRAM in a private X server, waits until its window shows the
 // picture, and saves what the server shows of the window as a PNG.
 
-#include "x_session.h"
+#include "x_display.h"
 
 #include <png.h>
 

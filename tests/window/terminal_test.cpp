@@ -1,6 +1,7 @@
 // The classic SDL 1.2 with no display at all, in a terminal (tmux): it draws
 // the picture as coloured text, and Escape typed there ends the program.
 
+#include "files.h"
 #include "program_fixture.h"
 
 #include <unistd.h>
@@ -24,7 +25,7 @@ struct Terminal {
     {
         std::vector<std::string> command = {"tmux", "-S", socket};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        return RunSucceeds(command, {}, 5.0, output);
+        return RunToEnd(command, {}, 5.0, output);
     }
 
     ~Terminal()

@@ -2,22 +2,14 @@
 // picture survives being covered and minimised, and the window manager's
 // close and resize requests are handled as a user expects.
 
+#include "files.h"
 #include "program_fixture.h"
+#include "window_manager.h"
 
 #include <X11/keysym.h>
 
-#include <algorithm>
-#include <cstdio>
-
 // How long the window may take to show its picture again.
 constexpr double RepaintSeconds = 2.0;
-
-static std::string WindowId(Window window)
-{
-    char id[32];
-    std::snprintf(id, sizeof id, "0x%lx", window);
-    return id;
-}
 
 class WindowManagerTest : public ProgramTest
 {
@@ -34,10 +26,11 @@ class WindowManagerTest : public ProgramTest
                                  true));
         // The window manager is ready once it has announced itself on the root.
         Clock::time_point start = Clock::now();
-        while (!RunsAWindowManager() && SecondsSince(start) < 10.0 && IsRunning(windowManager)) {
+        while (!RunsOpenbox(server->display) && SecondsSince(start) < 10.0 &&
+               !HasEnded(windowManager)) {
             Pause(20);
         }
-        ASSERT_TRUE(RunsAWindowManager()) << "openbox did not start";
+        ASSERT_TRUE(RunsOpenbox(server->display)) << "openbox did not start";
     }
 
     static void TearDownTestSuite()
@@ -46,12 +39,6 @@ class WindowManagerTest : public ProgramTest
         windowManager = nullptr;
         RemoveTree(home);
         ProgramTest::TearDownTestSuite();
-    }
-
-    static bool RunsAWindowManager()
-    {
-        return RunToEnd({"wmctrl", "-m"}, XEnvironment(server->display), 5.0, true)
-                   .find("Openbox") != std::string::npos;
     }
 
     // Starts the program and waits until the window manager has taken its
@@ -75,10 +62,7 @@ class WindowManagerTest : public ProgramTest
     // managed window.
     void AskWindowManager(const std::vector<std::string> &arguments)
     {
-        std::vector<std::string> command = {"wmctrl", "-i"};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        std::replace(command.begin(), command.end(), std::string("WINDOW"), WindowId(managed));
-        ASSERT_TRUE(RunSucceeds(command, XEnvironment(server->display), 5.0)) << "wmctrl failed";
+        ASSERT_TRUE(::AskWindowManager(server->display, managed, arguments)) << "wmctrl failed";
     }
 
     // Waits until the program's window shows the whole gradient again.
@@ -91,12 +75,12 @@ class WindowManagerTest : public ProgramTest
             Window shown = FindWindow(server->connection, WindowWidth, WindowHeight);
             Picture picture;
             if (shown != NoWindow && GrabWindow(server->connection, shown, &picture)) {
-                differing = PixelsDifferingFromScene(picture);
+                differing = PixelsDifferingFromReference(picture);
             }
         } while (differing != 0 && SecondsSince(start) < RepaintSeconds);
         EXPECT_EQ(differing, 0) << "pixels differing from the gradient " << RepaintSeconds
                                 << " s after the window came back";
-        EXPECT_TRUE(IsRunning(&run));
+        EXPECT_FALSE(HasEnded(&run));
     }
 
     Window managed = NoWindow;

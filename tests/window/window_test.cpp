@@ -1,9 +1,8 @@
 // The installed program in a real X server: what its window shows, which
 // input ends it, and how it fails without a display.
 
-#include "gradient.h"
 #include "program_fixture.h"
-#include "scene.h"
+#include "sdl_library.h"
 
 #include <X11/keysym.h>
 #include <signal.h>
@@ -57,14 +56,14 @@ TEST_F(WindowTest, ShowsTheGradientPixelForPixel)
     };
     for (const auto &point : listed) {
         SCOPED_TRACE(testing::Message() << "(" << point.x << ", " << point.y << ")");
-        Rgb shown = picture.At(point.x, point.y);
+        Rgb shown = PixelAt(picture, point.x, point.y);
         EXPECT_EQ(shown.red, point.expected.red);
         EXPECT_EQ(shown.green, point.expected.green);
         EXPECT_EQ(shown.blue, point.expected.blue);
     }
 
-    // Every other pixel is the one the gradient builder computes.
-    EXPECT_EQ(PixelsDifferingFromScene(picture), 0);
+    // And every pixel is the reference's.
+    EXPECT_EQ(PixelsDifferingFromReference(picture), 0);
 }
 
 TEST_F(WindowTest, IgnoresEverythingButAQuitRequest)
@@ -73,7 +72,11 @@ TEST_F(WindowTest, IgnoresEverythingButAQuitRequest)
     Display *x = server->connection;
 
     // An Escape key-up on its own: pressed while no window has the keyboard,
-    // released once the program's window has it.
+    // released once the program's window has it. Only the classic library
+    // hands that key-up to the program; SDL 2 drops the release of a key it
+    // did not see pressed, so on sdl12-compat the program never sees it, and
+    // the unit tests and the classic runs are what show that a lone key-up
+    // does not end it.
     FocusWindow(x, NoWindow);
     PressKey(XK_Escape);
     FocusWindow(x, window);
@@ -93,10 +96,10 @@ TEST_F(WindowTest, IgnoresEverythingButAQuitRequest)
     Sync(x);
 
     Pause(500);
-    ASSERT_TRUE(IsRunning(&run)) << "the program ended on input that is no quit request";
+    ASSERT_FALSE(HasEnded(&run)) << "the program ended on input that is no quit request";
     Picture picture;
     ASSERT_TRUE(GrabWindow(x, window, &picture));
-    EXPECT_TRUE(picture.At(0, 0) == TopLeftColor);
+    EXPECT_EQ(PixelsDifferingFromReference(picture), 0);
 
     PressKey(XK_Escape);
     ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(QuitDeadlineSeconds));
@@ -145,7 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct InvisibleDisplay {
     const char *name;
     std::vector<std::string> environment;
-    bool classicToo; // the classic library has a text fallback where there is no display
+    // The program is also told of the suite's X server, where it must then
+    // map no window at all.
+    bool toldOfTheServer;
 };
 
 static void PrintTo(const InvisibleDisplay &display, std::ostream *out)
@@ -161,31 +166,71 @@ class InvisibleDisplayTest : public ProgramTest,
 TEST_P(InvisibleDisplayTest, PrintsTheFailureLineAndExitsOneWithinFiveSeconds)
 {
     const InvisibleDisplay &display = GetParam();
-    if (!display.classicToo && !OnCompat()) {
-        GTEST_SKIP() << "the classic library draws into the terminal here";
+    StartOptions options;
+    options.environment = display.environment;
+    if (display.toldOfTheServer) {
+        options.environment.push_back("DISPLAY=" + server->display);
     }
+    // Standard output is a pipe, and there is no controlling terminal: no
+    // terminal for the classic library's text drivers either.
+    options.newSession = true;
+    WatchForWindows(server->connection);
     Clock::time_point start = Clock::now();
-    ASSERT_TRUE(StartProgram(&run, {program}, display.environment));
-    ASSERT_TRUE(WaitForExit(&run, 10.0)) << "the program kept running";
+    ASSERT_TRUE(StartProgram(&run, ProgramCommand(), options));
+    std::string output;
+    ASSERT_TRUE(CollectOutputUntilExit(&run, 10.0, &output)) << "the program kept running";
     EXPECT_LE(SecondsSince(start), 5.0);
-    EXPECT_EQ(ReadOutput(&run), "Failed to initialize SDL video\n");
+    EXPECT_EQ(output, "Failed to initialize SDL video\n");
     ASSERT_TRUE(WIFEXITED(run.status)) << DescribeStatus(&run);
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
-    EXPECT_TRUE(ViewableWindows(server->connection).empty());
+    EXPECT_EQ(WindowsMappedSinceWatching(server->connection), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Displays, InvisibleDisplayTest,
-    testing::Values(InvisibleDisplay{"NoServerOnTheNamedDisplay",
-                                     {"DISPLAY=" + UnusedDisplay(), "WAYLAND_DISPLAY",
-                                      "SDL_VIDEODRIVER=x11"},
-                                     true},
-                    InvisibleDisplay{"NoDisplayAtAll", {"DISPLAY", "WAYLAND_DISPLAY"}, false},
-                    InvisibleDisplay{"DummyDriver", {"SDL_VIDEODRIVER=dummy"}, true},
-                    InvisibleDisplay{"OffscreenDriver", {"SDL_VIDEODRIVER=offscreen"}, true}),
+    testing::Values(
+        InvisibleDisplay{"NoServerOnTheNamedDisplay",
+                         {"DISPLAY=" + UnusedDisplay(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"},
+                         false},
+        InvisibleDisplay{"NoDisplayAndNoTerminal", {"DISPLAY", "WAYLAND_DISPLAY"}, false},
+        InvisibleDisplay{"DummyDriver", {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER=dummy"}, true},
+        InvisibleDisplay{
+            "OffscreenDriver", {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen"}, true}),
     [](const testing::TestParamInfo<InvisibleDisplay> &info) {
         return std::string(info.param.name);
     });
+
+// An X screen of 10 bits a channel, as some colour-managed desktops have.
+// sdl12-compat converts the picture to it; the classic library cannot
+// compute such a display's colours (each would show as black), and the
+// program says so rather than show a black window.
+using DeepColourScreen = ProgramTest;
+
+TEST_F(DeepColourScreen, ShowsThePictureOrReportsThatItCannot)
+{
+    XServer deep;
+    ASSERT_TRUE(StartXServer(&deep, 30)) << "cannot start Xvfb at depth 30";
+    if (OnCompat()) {
+        ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture(&deep, {}, 10.0));
+        Picture picture;
+        ASSERT_TRUE(GrabWindow(deep.connection, window, &picture));
+        EXPECT_EQ(PixelsDifferingFromReference(picture), 0);
+        Key(deep.connection, XK_Escape, true);
+        Key(deep.connection, XK_Escape, false);
+        ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(QuitDeadlineSeconds));
+        return;
+    }
+    WatchForWindows(deep.connection);
+    ASSERT_TRUE(StartProgram(&run, ProgramCommand(), XEnvironment(deep.display)));
+    std::string output;
+    ASSERT_TRUE(CollectOutputUntilExit(&run, 10.0, &output)) << "the program kept running";
+    EXPECT_EQ(output, "Failed to initialize SDL video\n");
+    ASSERT_TRUE(WIFEXITED(run.status)) << DescribeStatus(&run);
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    // SDL maps its window before the program can look at the display's
+    // colours; it must be gone again with the program.
+    EXPECT_TRUE(WaitForNoWindowOfSize(deep.connection, WindowWidth, WindowHeight, 5.0));
+}
 
 // SDL turns SIGINT and SIGTERM into its quit event: the program ends as it
 // would on Escape.

@@ -1,0 +1,68 @@
+# Helpers for registering tests, shared by the test directories.
+
+include(GoogleTest)
+
+# add_single_gtest(NAME name TEST Suite.Test COMMAND command... [PROPERTIES ...])
+#
+# A ctest entry that runs one GoogleTest test of an executable through its
+# command. It fails when the filter selects no test (a renamed or removed
+# test), and a skip is reported as a skip.
+function(add_single_gtest)
+  cmake_parse_arguments(PARSE_ARGV 0 entry "" "NAME;TEST" "COMMAND;PROPERTIES")
+  add_test(NAME ${entry_NAME} COMMAND ${entry_COMMAND} --gtest_filter=${entry_TEST})
+  set_tests_properties(${entry_NAME} PROPERTIES
+    FAIL_REGULAR_EXPRESSION "Running 0 tests"
+    SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+    ${entry_PROPERTIES})
+endfunction()
+
+# leave_out(what reason)
+#
+# For tests that cannot be built here: where the tests are required
+# (GRADIENT_WINDOW_TESTS=ON) configuring fails, otherwise they are left out
+# with the reason said.
+function(leave_out what reason)
+  if(GRADIENT_WINDOW_TESTS STREQUAL "ON")
+    message(FATAL_ERROR "GRADIENT_WINDOW_TESTS=ON: ${what} ${reason}")
+  endif()
+  message(STATUS "Left out: ${what} (${reason})")
+endfunction()
+
+# require_programs(result what program...)
+#
+# Sets result to TRUE when every program is on PATH; otherwise leave_out.
+function(require_programs result what)
+  set(missing "")
+  foreach(program ${ARGN})
+    find_program(PROGRAM_${program} ${program})
+    if(NOT PROGRAM_${program})
+      list(APPEND missing ${program})
+    endif()
+  endforeach()
+  if(missing)
+    list(JOIN missing ", " missing)
+    leave_out("${what}" "they need ${missing}")
+    set(${result} FALSE PARENT_SCOPE)
+  else()
+    set(${result} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# discover_gtests(target variant environment [property value...])
+#
+# Registers each GoogleTest test of the target as Suite.Test.variant, with the
+# environment (a list of NAME=VALUE) and the further properties. A renamed
+# test is found again at the next build, so no entry can select nothing.
+#
+# gtest_discover_tests passes a list-valued property on as separate words,
+# and so would keep only the first entry of an environment: the environment
+# is set by a file of its own that ctest reads after the discovered tests.
+function(discover_gtests target variant environment)
+  set(list_name ${target}_${variant}_tests)
+  gtest_discover_tests(${target} TEST_SUFFIX .${variant} TEST_LIST ${list_name} NO_PRETTY_VALUES
+    DISCOVERY_TIMEOUT 60 PROPERTIES ${ARGN})
+  set(settings ${CMAKE_CURRENT_BINARY_DIR}/${list_name}_environment.cmake)
+  file(WRITE ${settings}
+    "set_tests_properties(\${${list_name}} PROPERTIES ENVIRONMENT [==[${environment}]==])\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${settings})
+endfunction()

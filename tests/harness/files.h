@@ -1,0 +1,20 @@
+// files.h: what the tests and benchmarks read from files and /proc, and the
+// private directories they work in.
+
+#ifndef FILES_H
+#define FILES_H
+
+#include <sys/types.h>
+
+#include <string>
+
+// The whole file, or "" when it cannot be read.
+std::string ReadTextFile(const std::string &path);
+// A fresh directory under /tmp, removed with its contents by RemoveTree.
+std::string MakeTemporaryDirectory(const char *purpose);
+void RemoveTree(const std::string &path);
+// A size from /proc/PID/status in KiB ("VmRSS" resident, "VmHWM" peak
+// resident), or -1.
+long StatusKibibytes(pid_t pid, const char *field);
+
+#endif
