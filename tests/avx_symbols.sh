@@ -1,10 +1,18 @@
 #!/bin/sh
-# avx_symbols.sh OBJECT
+# avx_symbols.sh OBJECT COMPILER SOURCE
 #
-# Passes when the object file, the AVX row fill's, defines no symbol for the
-# rest of the program but FillRowsAvx: no inline function, template or
-# variable that the linker could choose over another file's copy.
+# Passes when the AVX row fill's object file defines no symbol for the rest of
+# the program but FillRowsAvx: no inline function, template or variable that
+# the linker could choose over another file's copy. It checks the build's own
+# object and the source compiled without optimisation, where the compiler
+# keeps out-of-line copies that an optimised build may have inlined away.
 set -eu
-symbols=$(nm --defined-only --extern-only -P "$1" | cut -d ' ' -f 1)
-echo "defined for the program: $symbols"
-[ "$symbols" = "_Z11FillRowsAvxPhiiiPKhS1_" ]
+object=$1 compiler=$2 source=$3
+unoptimised=$(mktemp --suffix=.o)
+trap 'rm -f "$unoptimised"' EXIT
+"$compiler" -std=c++17 -O0 -mavx -ffp-contract=off -c "$source" -o "$unoptimised"
+for file in "$object" "$unoptimised"; do
+    symbols=$(nm --defined-only --extern-only -P "$file" | cut -d ' ' -f 1 | tr '\n' ' ')
+    echo "defined for the program: $symbols"
+    [ "$symbols" = "_Z11FillRowsAvxPhiiiPKhS1_ " ]
+done
