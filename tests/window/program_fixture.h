@@ -1,7 +1,8 @@
 // program_fixture.h: the installed program in a private X server, for tests.
 //
 // GRADIENT_WINDOW_PROGRAM names the program. GRADIENT_WINDOW_SDL, when set,
-// is "classic" or "compat": the SDL 1.2 the program must have loaded.
+// is "classic" or "compat": the SDL 1.2 the program must have loaded;
+// GRADIENT_WINDOW_SDL_ROOT, when set, the root it must have loaded it from.
 // GRADIENT_WINDOW_RUNNER, when set, is a command, its words split at spaces,
 // that runs the program: qemu-user for a program built for another processor.
 // GRADIENT_WINDOW_X_NO_SHARED_MEMORY=1 names the display as "unix/:N", which

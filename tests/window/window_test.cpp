@@ -27,6 +27,11 @@ TEST_F(WindowTest, LoadsTheExpectedSdl)
     std::cout << "SDL 1.2 loaded: " << library << ", version " << version[0] << "." << version[1]
               << "." << version[2] << std::endl;
     RecordProperty("sdl", library);
+    // A newer distribution's stack is loaded from its own root.
+    const std::string root = Setting("GRADIENT_WINDOW_SDL_ROOT");
+    if (!root.empty()) {
+        EXPECT_EQ(library.rfind(root + "/", 0), 0u) << library << " is not in " << root;
+    }
     std::string expected = Setting("GRADIENT_WINDOW_SDL");
     if (expected == "compat") {
         EXPECT_TRUE(IsSdl12Compat(version));
