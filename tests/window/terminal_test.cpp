@@ -1,5 +1,5 @@
-// The classic SDL 1.2 with no display at all, in a terminal (tmux): it draws
-// the picture as coloured text, and Escape typed there ends the program.
+// The program with no display at all, in a terminal (tmux): the classic SDL
+// 1.2 draws the picture as coloured text there, sdl12-compat cannot.
 
 #include "files.h"
 #include "program_fixture.h"
@@ -61,10 +61,34 @@ static bool HasColour(const std::string &line, int colour)
     });
 }
 
-TEST(TerminalFallback, DrawsThePictureAsTextAndEndsOnEscape)
+// The program's command for a shell, each word quoted.
+static std::string ShellCommand(const std::vector<std::string> &words)
 {
-    const std::string program = Setting("GRADIENT_WINDOW_PROGRAM");
-    ASSERT_FALSE(program.empty()) << "GRADIENT_WINDOW_PROGRAM is not set";
+    std::string command;
+    for (const std::string &word : words) {
+        command += (command.empty() ? "'" : " '") + word + "'";
+    }
+    return command;
+}
+
+// Waits at most seconds for the status file the shell writes once the
+// program has ended; its contents, or "" if it did not end.
+static std::string WaitForStatus(const std::string &status, double seconds)
+{
+    Clock::time_point start = Clock::now();
+    while (ReadTextFile(status).empty() && SecondsSince(start) < seconds) {
+        Pause(20);
+    }
+    return ReadTextFile(status);
+}
+
+// In a terminal with no display of any kind, the classic library draws the
+// picture as coloured text, and Escape ends the program; sdl12-compat has no
+// text driver, and the program says that it cannot show its window.
+TEST(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
+{
+    ASSERT_FALSE(Setting("GRADIENT_WINDOW_PROGRAM").empty())
+        << "GRADIENT_WINDOW_PROGRAM is not set";
     Terminal terminal;
     ASSERT_FALSE(terminal.directory.empty());
     ASSERT_TRUE(StartProgram(&terminal.server, {"tmux", "-D", "-S", terminal.socket}, {}, true));
@@ -75,11 +99,24 @@ TEST(TerminalFallback, DrawsThePictureAsTextAndEndsOnEscape)
     }
     const std::string status = terminal.directory + "/status";
     // No display of any kind: SDL has the terminal alone.
-    const std::string shell =
-        "env -u DISPLAY -u WAYLAND_DISPLAY '" + program + "'; echo $? > '" + status + "'";
+    const std::string shell = "env -u DISPLAY -u WAYLAND_DISPLAY " +
+                              ShellCommand(ProgramCommand()) + "; echo $? > '" + status +
+                              "'; sleep 60";
     ASSERT_TRUE(terminal.Command({"new-session", "-d", "-s", "program", "-x",
                                   std::to_string(TerminalColumns), "-y",
                                   std::to_string(TerminalRows), shell}));
+
+    if (OnCompat()) {
+        EXPECT_EQ(WaitForStatus(status, 5.0), "1\n");
+        std::string plain;
+        ASSERT_TRUE(terminal.Command({"capture-pane", "-p", "-t", "program"}, &plain));
+        // SDL's own complaints on standard error come first (SDL 2 and 3 say
+        // that XDG_RUNTIME_DIR is not set); the program's line is the last.
+        const std::vector<std::string> lines = Lines(plain);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "Failed to initialize SDL video");
+        return;
+    }
 
     // The picture takes every row but the last, where the cursor stays.
     const size_t PictureRows = TerminalRows - 1;
@@ -107,9 +144,5 @@ TEST(TerminalFallback, DrawsThePictureAsTextAndEndsOnEscape)
     EXPECT_TRUE(HasColour(screen.back(), 4)) << screen.back();
 
     ASSERT_TRUE(terminal.Command({"send-keys", "-t", "program", "Escape"}));
-    start = Clock::now();
-    while (ReadTextFile(status).empty() && SecondsSince(start) < 5.0) {
-        Pause(20);
-    }
-    EXPECT_EQ(ReadTextFile(status), "0\n") << "Escape did not end the program with status 0";
+    EXPECT_EQ(WaitForStatus(status, 5.0), "0\n") << "Escape did not end the program with status 0";
 }
