@@ -1,12 +1,45 @@
 # What `cmake --install` and the Debian package put on the machine: the
-# program on PATH, its menu entry and icons, its manual page, and the
-# copyright and changelog every Debian package carries.
+# program on PATH, its menu entry, icons and software-centre entry, its manual
+# page, and the copyright and changelog every Debian package carries.
+#
+# The version is written once, in project(); the manual page and the
+# software-centre entry take it from there, and their date from the top entry
+# of data/changelog (a test holds that entry to the same version).
 
 set(PACKAGE_NAME gradient-window)
 set(DATA ${PROJECT_SOURCE_DIR}/data)
+# The desktop and AppStream ID: the reverse of the maintainers' own domain,
+# c-seed-1f16f80d.example, with the program's name (underscores, as the
+# desktop entry specification asks of IDs).
+set(APPSTREAM_ID example.c_seed_1f16f80d.gradient_window)
+set(APPSTREAM_HOMEPAGE https://c-seed-1f16f80d.example/gradient-window)
+
+# The top entry's date, " -- Name <address>  Tue, 22 Dec 2026 12:00:00 +0000",
+# as 2026-12-22.
+file(STRINGS ${DATA}/changelog trailer REGEX "^ -- " LIMIT_COUNT 1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DATA}/changelog)
+if(NOT trailer MATCHES ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "data/changelog: no date in the top entry's trailer line")
+endif()
+set(year ${CMAKE_MATCH_3})
+set(month_name ${CMAKE_MATCH_2})
+set(day ${CMAKE_MATCH_1})
+set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+set(month_numbers 01 02 03 04 05 06 07 08 09 10 11 12)
+list(FIND month_names ${month_name} month)
+list(GET month_numbers ${month} month)
+string(REGEX REPLACE "^0?([0-9][0-9])$" "\\1" day "0${day}")
+set(RELEASE_DATE ${year}-${month}-${day})
+
+set(GENERATED ${CMAKE_CURRENT_BINARY_DIR}/generated)
+configure_file(${DATA}/gradient-window.1.in ${GENERATED}/gradient-window.1 @ONLY)
+configure_file(${DATA}/gradient-window.metainfo.xml.in ${GENERATED}/${APPSTREAM_ID}.metainfo.xml
+               @ONLY)
 
 install(TARGETS gradient-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${DATA}/gradient-window.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${DATA}/${APPSTREAM_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${GENERATED}/${APPSTREAM_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${DATA}/icons/${size}x${size}/gradient-window.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
@@ -24,7 +57,7 @@ function(install_compressed source destination name)
   add_custom_target(compress_${name} ALL DEPENDS ${compressed})
   install(FILES ${compressed} DESTINATION ${destination})
 endfunction()
-install_compressed(${DATA}/gradient-window.1 ${CMAKE_INSTALL_MANDIR}/man1 gradient-window.1)
+install_compressed(${GENERATED}/gradient-window.1 ${CMAKE_INSTALL_MANDIR}/man1 gradient-window.1)
 install_compressed(${DATA}/changelog ${CMAKE_INSTALL_DOCDIR} changelog)
 install(FILES ${DATA}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

@@ -1,6 +1,7 @@
 # The Debian package, built by `cpack -G DEB` (scripts/package does it with
-# Debian's hardening flags). Its run-time dependencies come from the binary
-# itself through dpkg-shlibdeps.
+# Debian's own flags, reproducibly). Its run-time dependencies come from the
+# binary itself through dpkg-shlibdeps. There is no CPack source package: a
+# source release is `scripts/release`, the tracked files of a commit.
 
 set(GRADIENT_WINDOW_MAINTAINER
     "gradient-window maintainers <maintainers@users.noreply.c-seed-1f16f80d.example>"
@@ -23,4 +24,7 @@ double precision. The window stays open until Escape is pressed or it is
 closed.
 
 It runs on SDL 1.2: the classic library or sdl12-compat.")
+# CPack writes the source package's settings here rather than where CMake
+# looks for them, so that no package_source target is made.
+set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack/unused-source-package.cmake)
 include(CPack)

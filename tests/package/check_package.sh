@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# check_package.sh SOURCE BUILD WORK
+# check_package.sh SOURCE BUILD WORK VERSION APPSTREAM_ID
 #
 # Builds the Debian package from SOURCE with scripts/package, installing
-# nothing (the packaging tools must be there), holds it to
-# lintian's errors and warnings, unpacks it into WORK/root (nothing is
-# installed on this machine) and checks what a desktop needs of it: the menu
-# entry is valid and names an installed program and icon, and the package
-# holds exactly the files `cmake --install` of the build BUILD puts in place.
+# nothing (the packaging tools must be there). lintian, in its pedantic run
+# with informational tags, must have nothing to say. The package is unpacked
+# into WORK/root (nothing is installed on this machine) and checked for what a
+# desktop and a software centre need of it: the menu entry is valid and names
+# an installed program and icon, the AppStream entry is valid, names the menu
+# entry and carries VERSION, as do the package and the manual page; and the
+# package holds exactly the files `cmake --install` of the build BUILD puts in
+# place.
 set -euo pipefail
-source=$1 build=$2 work=$3
+source=$1 build=$2 work=$3 version=$4 id=$5
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -16,12 +19,15 @@ deb=$("$source/scripts/package" --no-install "$work/build" | tail -n 1)
 echo "package: $deb"
 dpkg-deb --field "$deb" Package Version Architecture Depends
 
-lintian --fail-on error,warning "$deb"
+tags=$(lintian -EviIL +pedantic "$deb" 2> /dev/null)
+[[ -z $tags ]] || { echo "lintian:"; echo "$tags"; exit 1; }
+[[ $(dpkg-deb --field "$deb" Version) == "$version" ]] ||
+    { echo "the package's version is not $version"; exit 1; }
 
 root=$work/root
 dpkg-deb --extract "$deb" "$root"
 
-entry=$root/usr/share/applications/gradient-window.desktop
+entry=$root/usr/share/applications/$id.desktop
 desktop-file-validate "$entry"
 program=$(sed -n 's/^Exec=//p' "$entry")
 icon=$(sed -n 's/^Icon=//p' "$entry")
@@ -30,13 +36,25 @@ for size in 16 32 48 256; do
     [[ -f $root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png ]] ||
         { echo "no ${size}x${size} icon named $icon"; exit 1; }
 done
-# The manual page renders without a complaint from man.
-warnings=$(man --warnings -l "$root/usr/share/man/man1/gradient-window.1.gz" 2>&1 >/dev/null)
+
+metainfo=$root/usr/share/metainfo/$id.metainfo.xml
+appstreamcli validate --no-net --pedantic "$metainfo"
+appstreamcli validate-tree --no-net --pedantic "$root"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+    { echo "the AppStream entry does not launch $id.desktop"; exit 1; }
+grep -q "<release version=\"$version\"" "$metainfo" ||
+    { echo "the AppStream entry's release is not $version"; exit 1; }
+
+# The manual page renders without a complaint from man, for this version.
+page=$root/usr/share/man/man1/gradient-window.1.gz
+warnings=$(man --warnings -l "$page" 2>&1 >/dev/null)
 [[ -z $warnings ]] || { echo "man: $warnings"; exit 1; }
+zcat "$page" | head -n 1 | grep -qF "\"gradient-window $version\"" ||
+    { echo "the manual page is not of version $version"; exit 1; }
 
 DESTDIR=$work/installed cmake --install "$build" --prefix /usr >/dev/null
 if ! diff <(cd "$root" && find . -type f | sort) <(cd "$work/installed" && find . -type f | sort); then
     echo "the package and cmake --install differ (< package, > cmake --install)"
     exit 1
 fi
-echo "package checked: lintian clean, menu entry valid, same files as cmake --install"
+echo "package checked: lintian says nothing, menu and AppStream entries valid, version $version, same files as cmake --install"

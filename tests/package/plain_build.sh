@@ -17,7 +17,8 @@ cmake --build "$work/build" -j "$(nproc)"
 cmake --install "$work/build" --prefix "$work/prefix"
 test -x "$work/prefix/bin/gradient-window"
 test -f "$work/prefix/share/man/man1/gradient-window.1.gz"
-test -f "$work/prefix/share/applications/gradient-window.desktop"
+compgen -G "$work/prefix/share/applications/*.gradient_window.desktop" > /dev/null
+compgen -G "$work/prefix/share/metainfo/*.gradient_window.metainfo.xml" > /dev/null
 # Asked for, the tests are required: configuring without GoogleTest fails.
 if cmake -S "$source" -B "$work/required" "${hidden[@]}" -DGRADIENT_WINDOW_TESTS=ON >/dev/null 2>&1; then
     echo "GRADIENT_WINDOW_TESTS=ON configured without GoogleTest"
