@@ -47,6 +47,7 @@ static bool SurfaceFits(const SDL_Surface *surface, int width, int height)
            surface->pitch >= width * BytesPerEntry;
 }
 
+// Does nothing; a test executable defines its own (gradient_internals.h).
 __attribute__((weak)) void RowFillUsed(const char *) {}
 
 SDL_Surface *CreateGradientSurface(int width, int height, CornerColors corners)
