@@ -19,6 +19,13 @@ deb=$("$source/scripts/package" --no-install "$work/build" | tail -n 1)
 echo "package: $deb"
 dpkg-deb --field "$deb" Package Version Architecture Depends
 
+# Debian's flags stand as dpkg-buildflags gives them: no optimisation level of
+# CMake's own after them.
+if grep -h '^CXX_FLAGS' "$work"/build/CMakeFiles/*.dir/flags.make | grep -q -- '-O3'; then
+    echo "the package was compiled with -O3"
+    exit 1
+fi
+
 tags=$(lintian -EviIL +pedantic "$deb" 2> /dev/null)
 [[ -z $tags ]] || { echo "lintian:"; echo "$tags"; exit 1; }
 [[ $(dpkg-deb --field "$deb" Version) == "$version" ]] ||

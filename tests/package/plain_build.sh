@@ -19,6 +19,11 @@ test -x "$work/prefix/bin/gradient-window"
 test -f "$work/prefix/share/man/man1/gradient-window.1.gz"
 compgen -G "$work/prefix/share/applications/*.gradient_window.desktop" > /dev/null
 compgen -G "$work/prefix/share/metainfo/*.gradient_window.metainfo.xml" > /dev/null
+# A source release is scripts/release; CPack makes none.
+if cmake --build "$work/build" --target package_source > /dev/null 2>&1; then
+    echo "the build has a package_source target"
+    exit 1
+fi
 # Asked for, the tests are required: configuring without GoogleTest fails.
 if cmake -S "$source" -B "$work/required" "${hidden[@]}" -DGRADIENT_WINDOW_TESTS=ON >/dev/null 2>&1; then
     echo "GRADIENT_WINDOW_TESTS=ON configured without GoogleTest"
