@@ -19,8 +19,9 @@ test -x "$work/prefix/bin/gradient-window"
 test -f "$work/prefix/share/man/man1/gradient-window.1.gz"
 compgen -G "$work/prefix/share/applications/*.gradient_window.desktop" > /dev/null
 compgen -G "$work/prefix/share/metainfo/*.gradient_window.metainfo.xml" > /dev/null
-# A source release is scripts/release; CPack makes none.
-if cmake --build "$work/build" --target package_source > /dev/null 2>&1; then
+# A source release is scripts/release; CPack makes none. CMake makes a
+# package_source target where CPack's source settings are in the build.
+if [[ -e $work/build/CPackSourceConfig.cmake ]]; then
     echo "the build has a package_source target"
     exit 1
 fi
