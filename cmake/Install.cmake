@@ -9,8 +9,8 @@
 set(PACKAGE_NAME gradient-window)
 set(DATA ${PROJECT_SOURCE_DIR}/data)
 # The desktop and AppStream ID: the reverse of the maintainers' own domain,
-# c-seed-1f16f80d.example, with the program's name (underscores, as the
-# desktop entry specification asks of IDs).
+# c-seed-1f16f80d.example, with the program's name (underscores: menu entry
+# IDs take no hyphens).
 set(APPSTREAM_ID example.c_seed_1f16f80d.gradient_window)
 set(APPSTREAM_HOMEPAGE https://c-seed-1f16f80d.example/gradient-window)
 
