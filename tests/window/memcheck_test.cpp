@@ -9,7 +9,6 @@
 
 #include <fstream>
 #include <iostream>
-#include <unistd.h>
 
 using MemcheckSession = ProgramTest;
 
