@@ -41,7 +41,7 @@ static std::vector<char *> ArgumentVector(const std::vector<std::string> &comman
 
 static void Redirect(const char *path, int flags, int descriptor)
 {
-    int file = open(path, flags, 0644);
+    int file = open(path, flags);
     if (file >= 0) {
         dup2(file, descriptor);
         close(file);
@@ -67,9 +67,6 @@ static void DetachChild(const StartOptions &options)
     Redirect("/dev/null", O_RDWR, STDIN_FILENO);
     if (options.quiet) {
         Redirect("/dev/null", O_WRONLY, STDERR_FILENO);
-    }
-    if (!options.outputFile.empty()) {
-        Redirect(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
     }
 }
 
@@ -168,17 +165,6 @@ void StopProgram(ProgramRun *run)
         close(run->output);
         run->output = -1;
     }
-}
-
-std::string ReadOutput(ProgramRun *run)
-{
-    std::string output;
-    char buffer[4096];
-    ssize_t count;
-    while (run->output >= 0 && (count = read(run->output, buffer, sizeof buffer)) > 0) {
-        output.append(buffer, static_cast<size_t>(count));
-    }
-    return output;
 }
 
 bool CollectOutputUntilExit(ProgramRun *run, double seconds, std::string *output)

@@ -39,7 +39,6 @@ struct StartOptions {
     std::vector<std::string> environment;
     bool quiet = false;      // standard error to /dev/null rather than the test's
     bool newSession = false; // no controlling terminal (setsid)
-    std::string outputFile;  // standard output into this file rather than run->output
 };
 
 // Runs command[0] (looked up on PATH) with its arguments, standard input on
@@ -58,8 +57,6 @@ bool HasEnded(ProgramRun *run);
 bool WaitForExit(ProgramRun *run, double seconds);
 // Ends whatever still runs in the program's process group and reaps it.
 void StopProgram(ProgramRun *run);
-// Everything the program wrote to standard output; call once it has ended.
-std::string ReadOutput(ProgramRun *run);
 // Reads the program's output while waiting at most seconds for it to end (a
 // program with much to say would otherwise wait for room in the pipe). True
 // once it has ended; *output holds what it wrote.
