@@ -7,11 +7,14 @@
 
 #include "events.h"
 #include "scene.h"
+#include "terminal.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 constexpr int DisplayDepth = 32;
@@ -26,6 +29,21 @@ constexpr const char *InvisibleDrivers[] = {"offscreen", "dummy"};
 // The classic library's fallbacks when there is no display: they draw the
 // picture as text, with escape sequences on standard output, from SDL_Init on.
 constexpr const char *TextDrivers[] = {"caca", "aalib"};
+
+// libcaca's terminal drivers end the whole process inside SDL_Init on a
+// terminal type they cannot use (none, or one the system does not know). Its
+// null driver draws nowhere, and the program then refuses the text driver as
+// it does for any output that cannot show it.
+constexpr const char *CacaDriverSetting = "CACA_DRIVER";
+constexpr const char *CacaDriverThatDrawsNowhere = "null";
+
+// The window's class, which docks and task switchers match with the menu
+// entry's StartupWMClass. Left to itself SDL takes the name of the executable,
+// which is another one when the program is started through a dynamic loader
+// or under another name. SDL 1.2 and SDL 2 read the first setting, SDL 3 the
+// second; both also give the Wayland app_id.
+constexpr const char *WindowClass = "gradient-window";
+constexpr const char *WindowClassSettings[] = {"SDL_VIDEO_X11_WMCLASS", "SDL_APP_ID"};
 
 template <size_t Count> static bool DriverIsOneOf(const char *const (&drivers)[Count])
 {
@@ -49,6 +67,23 @@ static bool DisplayShowsColours(const SDL_PixelFormat *format)
     const Uint32 black = SDL_MapRGB(format, 0, 0, 0);
     return SDL_MapRGB(format, 255, 0, 0) != black && SDL_MapRGB(format, 0, 255, 0) != black &&
            SDL_MapRGB(format, 0, 0, 255) != black;
+}
+
+// A descriptor 0, 1 or 2 closed at start would be handed to the next file
+// opened: the display connection could become standard output, and the
+// failure line would go into it. Each closed one gets /dev/null first.
+static void OpenClosedStandardDescriptors()
+{
+    for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0 && null != descriptor) {
+            dup2(null, descriptor);
+            close(null);
+        }
+    }
 }
 
 // Points standard output at /dev/null; returns the descriptor to restore, or
@@ -88,12 +123,20 @@ static int ReportDisplayFailure()
 int main(int, char **)
 {
     // Initialisation. A text driver draws on standard output: where that is no
-    // terminal the picture would go unseen into a file or a pipe, so its
-    // escape sequences are kept out until the driver is known.
-    const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
-    const int savedOutput = outputIsTerminal ? -1 : HideStandardOutput();
+    // terminal that can show it, the picture would go unseen into a file, a
+    // pipe or a terminal that cannot draw, so its escape sequences are kept
+    // out until the driver is known. A setting the user chose is left as it is.
+    OpenClosedStandardDescriptors();
+    for (const char *setting : WindowClassSettings) {
+        setenv(setting, WindowClass, 0);
+    }
+    const bool textShows = TerminalCanShowText();
+    if (!textShows) {
+        setenv(CacaDriverSetting, CacaDriverThatDrawsNowhere, 0);
+    }
+    const int savedOutput = textShows ? -1 : HideStandardOutput();
     SDL_Init(SDL_INIT_VIDEO);
-    if (!outputIsTerminal && DriverIsOneOf(TextDrivers)) {
+    if (!textShows && DriverIsOneOf(TextDrivers)) {
         SDL_Quit();
         RestoreStandardOutput(savedOutput);
         return ReportDisplayFailure();
