@@ -76,11 +76,8 @@ static void RegisterGradientAgainstFloor(NamedRowFill fill)
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    RegisterGradientAgainstFloor(PlainRowFill);
-    NamedRowFill fills[MaximumFasterRowFills];
-    const int count = FasterRowFills(fills);
-    for (int index = 0; index < count; ++index) {
-        RegisterGradientAgainstFloor(fills[index]);
+    for (const NamedRowFill &fill : RowFillsForThisProcessor()) {
+        RegisterGradientAgainstFloor(fill);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -5,9 +5,9 @@
 #include <climits>
 #include <cstdlib>
 
-// Where each byte of an entry comes from in a PackedColor 0xRRGGBBAA. SDL
-// reads a pixel as a native 32-bit word 0xAARRGGBB, so the byte that holds a
-// channel depends on the machine's byte order.
+// Where each byte of an entry comes from in a PackedColor: the pixel layout
+// (gradient.h) is a native word, so the byte that holds a channel depends on
+// the machine's byte order.
 #if SDL_BYTEORDER == SDL_BIG_ENDIAN
 constexpr int ChannelShift[BytesPerEntry] = {0, 24, 16, 8}; // fourth, red, green, blue
 #else
@@ -47,9 +47,6 @@ static bool SurfaceFits(const SDL_Surface *surface, int width, int height)
            surface->pitch >= width * BytesPerEntry;
 }
 
-// Does nothing; a test executable defines its own (gradient_internals.h).
-__attribute__((weak)) void RowFillUsed(const char *) {}
-
 SDL_Surface *CreateGradientSurface(int width, int height, CornerColors corners)
 {
     return CreateGradientSurfaceWith(width, height, corners, FastestRowFill());
@@ -84,7 +81,6 @@ SDL_Surface *CreateGradientSurfaceWith(int width, int height, CornerColors corne
     FillEdge(rightEdge, height, corners[1], corners[2]);
     fill.fill(static_cast<unsigned char *>(surface->pixels), surface->pitch, width, height,
               leftEdge, rightEdge);
-    RowFillUsed(fill.name);
 
     std::free(rightEdge);
     std::free(leftEdge);

@@ -23,9 +23,23 @@
 #include <array>
 #include <cstdint>
 
-// A colour laid out as 0xRRGGBBAA. The low byte is a fourth channel: it is
-// interpolated and stored like the others, but shown by nothing.
+// A colour laid out as 0xRRGGBBAA: red in bits 24-31, green in 16-23, blue in
+// 8-15. The low byte is a fourth channel: it is interpolated and stored like
+// the others, but shown by nothing.
 using PackedColor = std::uint32_t;
+
+constexpr std::uint8_t RedOf(PackedColor color)
+{
+    return static_cast<std::uint8_t>(color >> 24);
+}
+constexpr std::uint8_t GreenOf(PackedColor color)
+{
+    return static_cast<std::uint8_t>(color >> 16);
+}
+constexpr std::uint8_t BlueOf(PackedColor color)
+{
+    return static_cast<std::uint8_t>(color >> 8);
+}
 
 // The corners in clockwise order from the top left: top-left, top-right,
 // bottom-right, bottom-left. Brace-initialise it: CornerColors c = {a, b, c, d};
@@ -40,12 +54,12 @@ constexpr int GradientMaximumWidth = 0xFFFF / 4;
 // gradient between the four corners. The caller owns it and frees it with
 // SDL_FreeSurface.
 //
-// The surface uses SDL's standard 32-bit layout (red 0x00FF0000, green
-// 0x0000FF00, blue 0x000000FF, no alpha mask): the colour 0xRRGGBBAA lands as
-// the native pixel word 0xAARRGGBB on every byte order. In memory that is
-// blue, green, red, fourth channel on little-endian machines and the reverse
-// on big-endian ones. Every pixel is written; rows are addressed at the
-// surface's own pitch.
+// The pixel layout, which every other file points to: the surface uses SDL's
+// standard 32-bit layout (red 0x00FF0000, green 0x0000FF00, blue 0x000000FF,
+// no alpha mask), so the colour 0xRRGGBBAA lands as the native pixel word
+// 0xAARRGGBB on every byte order. In memory that is blue, green, red, fourth
+// channel on little-endian machines and the reverse on big-endian ones. Every
+// pixel is written; rows are addressed at the surface's own pitch.
 //
 // Returns NULL, having created nothing, when width or height is below 2, when
 // width exceeds GradientMaximumWidth, or when the pixels would take more than

@@ -11,9 +11,4 @@
 SDL_Surface *CreateGradientSurfaceWith(int width, int height, CornerColors corners,
                                        NamedRowFill fill);
 
-// Called with the row fill's name each time one fills a surface. The library's
-// own definition does nothing and is weak: a test executable that defines this
-// function sees which form CreateGradientSurface used.
-void RowFillUsed(const char *name);
-
 #endif

@@ -1,8 +1,9 @@
-// row_fill.cpp: the plain ramp and row fill, and the choice among the forms.
+// row_fill.cpp: the plain ramp and row fill, and the list of the forms this
+// processor runs.
 
 #include "row_fill.h"
 
-#include "arithmetic_guards.h"
+#include "ramp_arithmetic.h"
 
 void FillRamp(unsigned char *out, int count, const unsigned char first[BytesPerEntry],
               const unsigned char last[BytesPerEntry])
@@ -33,24 +34,25 @@ void FillRowsPlain(unsigned char *pixels, int pitch, int width, int height,
     }
 }
 
-int FasterRowFills([[maybe_unused]] NamedRowFill fills[MaximumFasterRowFills])
+const std::vector<NamedRowFill> &RowFillsForThisProcessor()
 {
-    int count = 0;
-#ifdef GRADIENT_SSE2_ROWS
-    fills[count++] = {"SSE2", FillRowsSse2};
+    static const std::vector<NamedRowFill> fills = [] {
+        std::vector<NamedRowFill> forms = {{"plain", FillRowsPlain}};
+#ifdef GRADIENT_ROW_FILL_SSE2
+        forms.push_back({"SSE2", FillRowsSse2});
 #endif
-#ifdef GRADIENT_AVX_ROWS
-    // Not every x86-64 processor has AVX, so this form is chosen at run time.
-    if (__builtin_cpu_supports("avx")) {
-        fills[count++] = {"AVX", FillRowsAvx};
-    }
+#ifdef GRADIENT_ROW_FILL_AVX
+        // Not every x86-64 processor has AVX, so this form is chosen at run time.
+        if (__builtin_cpu_supports("avx")) {
+            forms.push_back({"AVX", FillRowsAvx});
+        }
 #endif
-    return count;
+        return forms;
+    }();
+    return fills;
 }
 
 NamedRowFill FastestRowFill()
 {
-    NamedRowFill fills[MaximumFasterRowFills];
-    const int count = FasterRowFills(fills);
-    return count == 0 ? PlainRowFill : fills[count - 1];
+    return RowFillsForThisProcessor().back();
 }

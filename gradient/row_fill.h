@@ -6,19 +6,12 @@
 #ifndef ROW_FILL_H
 #define ROW_FILL_H
 
-// Every pixel and edge-table entry is four bytes, one channel each, in the
-// memory order of the pixel word 0xAARRGGBB. The fills treat the four bytes
-// alike and never ask which channel a byte holds.
-constexpr int BytesPerEntry = 4;
+#include <vector>
 
-// A ramp's step from first to last over count entries. Internal to each file
-// that uses it, like everything the vector forms share (see row_fill_vector.h),
-// and used only where arithmetic_guards.h is included.
-static inline double Step(unsigned char first, unsigned char last, int count)
-{
-    return (static_cast<double>(last) - static_cast<double>(first)) /
-           static_cast<double>(count - 1);
-}
+// Every pixel and edge-table entry is four bytes, one channel each, in the
+// memory order of a pixel (gradient.h). The fills treat the four bytes alike
+// and never ask which channel a byte holds.
+constexpr int BytesPerEntry = 4;
 
 // Fills count entries (count >= 2) ramping from first to last.
 void FillRamp(unsigned char *out, int count, const unsigned char first[BytesPerEntry],
@@ -32,9 +25,9 @@ using RowFill = void (*)(unsigned char *pixels, int pitch, int width, int height
 // One FillRamp per row: the form for processors without a faster one.
 void FillRowsPlain(unsigned char *pixels, int pitch, int width, int height,
                    const unsigned char *leftEdge, const unsigned char *rightEdge);
-// The vector forms, each in its own file, built where the build finds the
-// instruction set (GRADIENT_SSE2_ROWS, GRADIENT_AVX_ROWS). Call FillRowsAvx
-// only where FasterRowFills offers it.
+// The vector forms, each in a file of its own, built for the processors that
+// have their instructions (CMakeLists.txt, add_row_fill). Call one only where
+// RowFillsForThisProcessor offers it.
 void FillRowsSse2(unsigned char *pixels, int pitch, int width, int height,
                   const unsigned char *leftEdge, const unsigned char *rightEdge);
 void FillRowsAvx(unsigned char *pixels, int pitch, int width, int height,
@@ -45,15 +38,11 @@ struct NamedRowFill {
     RowFill fill;
 };
 
-constexpr NamedRowFill PlainRowFill = {"plain", FillRowsPlain};
-constexpr int MaximumFasterRowFills = 2;
+// Every form this processor runs, the plain one first and the fastest last.
+// The only place that asks the processor what it has.
+const std::vector<NamedRowFill> &RowFillsForThisProcessor();
 
-// Puts the faster forms this processor runs into fills, fastest last, and
-// returns how many there are: none where the plain form serves. The only place
-// that asks the processor what it has.
-int FasterRowFills(NamedRowFill fills[MaximumFasterRowFills]);
-
-// The fastest form this processor runs.
+// The last of them: what CreateGradientSurface uses.
 NamedRowFill FastestRowFill();
 
 #endif

@@ -2,7 +2,7 @@
 // a pixel in one vector of four doubles. This file alone is built with -mavx;
 // the dispatcher offers it only where the processor has AVX.
 
-#include "row_fill_vector.h"
+#include "row_fill_x86.h"
 
 namespace
 {

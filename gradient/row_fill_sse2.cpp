@@ -1,7 +1,7 @@
 // row_fill_sse2.cpp: the row fill for processors with SSE2 (every x86-64 one):
 // the four channels of a pixel live in two vectors of two doubles.
 
-#include "row_fill_vector.h"
+#include "row_fill_x86.h"
 
 namespace
 {

@@ -7,23 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 #include <iostream>
 #include <string>
-#include <vector>
-
-static std::vector<NamedRowFill> EveryRowFill()
-{
-    NamedRowFill faster[MaximumFasterRowFills];
-    const int count = FasterRowFills(faster);
-    std::vector<NamedRowFill> fills = {PlainRowFill};
-    fills.insert(fills.end(), faster, faster + count);
-    return fills;
-}
 
 TEST(RowFills, EveryFormMatchesTheReference)
 {
-    for (const NamedRowFill &fill : EveryRowFill()) {
+    for (const NamedRowFill &fill : RowFillsForThisProcessor()) {
         for (const GradientDigest &reference : GradientDigests) {
             SCOPED_TRACE(testing::Message() << fill.name << ", " << reference.width << "x"
                                             << reference.height << ", " << reference.shows);
@@ -37,25 +30,29 @@ TEST(RowFills, EveryFormMatchesTheReference)
     }
 }
 
-// What the builder reports through its hook.
-static std::vector<std::string> RowFillsUsed;
-
-void RowFillUsed(const char *name)
-{
-    RowFillsUsed.emplace_back(name);
-}
-
-// The form the README promises for this processor, told apart from the
-// builder's own choice: AVX where the processor has it, otherwise SSE2 on x86,
-// otherwise the plain loop. A test entry on an emulated processor names the
-// form it must get (GRADIENT_EXPECTED_ROW_FILL).
-static std::string FormForThisProcessor()
-{
-    if (const char *expected = std::getenv("GRADIENT_EXPECTED_ROW_FILL")) {
-        return expected;
-    }
 #if defined(__x86_64__)
-    return __builtin_cpu_supports("avx") ? "AVX" : "SSE2";
+// What the processor says of itself: AVX only where the system also saves the
+// AVX registers (XGETBV's XMM and YMM bits), as a program may use it then.
+static bool ProcessorRunsAvx()
+{
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_AVX) == 0 ||
+        (ecx & bit_OSXSAVE) == 0) {
+        return false;
+    }
+    unsigned low = 0, high = 0;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    return (low & 6) == 6;
+}
+#endif
+
+// The form the README promises for this processor, from the test's own look
+// at it: on x86-64 AVX where the processor runs it, otherwise SSE2; SSE2 on
+// 32-bit x86; the plain loop elsewhere.
+static std::string FormThisProcessorShouldGet()
+{
+#if defined(__x86_64__)
+    return ProcessorRunsAvx() ? "AVX" : "SSE2";
 #elif defined(__i386__)
     return "SSE2";
 #else
@@ -63,11 +60,12 @@ static std::string FormForThisProcessor()
 #endif
 }
 
-TEST(RowFills, CreateGradientSurfaceUsesTheFastestFormTheProcessorRuns)
+TEST(RowFills, FastestFormIsTheOneThisProcessorShouldGet)
 {
-    RowFillsUsed.clear();
-    SurfaceHandle surface(CreateGradientSurface(64, 64, {0, 0, 0, 0}));
-    ASSERT_NE(surface, nullptr);
-    EXPECT_EQ(RowFillsUsed, std::vector<std::string>{FormForThisProcessor()});
-    std::cout << "row fill used: " << FormForThisProcessor() << std::endl;
+    const std::vector<NamedRowFill> &fills = RowFillsForThisProcessor();
+    ASSERT_FALSE(fills.empty());
+    EXPECT_STREQ(fills.front().name, "plain");
+    EXPECT_EQ(FastestRowFill().fill, fills.back().fill);
+    EXPECT_EQ(FastestRowFill().name, FormThisProcessorShouldGet());
+    std::cout << "fastest row fill: " << FastestRowFill().name << std::endl;
 }

@@ -1,4 +1,4 @@
-// row_fill_vector.h: the loop the x86 vector row fills share. Each vector form
+// row_fill_x86.h: the loop the x86 vector row fills share. Each vector form
 // includes it in its own file, compiled there for its own instruction set
 // (row_fill_sse2.cpp, row_fill_avx.cpp), and supplies a ramp type with
 // StartRamp and NextPixel for it.
@@ -13,10 +13,10 @@
 // toward zero. The forms only do more of it at once: several rows are in flight
 // so that their additions overlap, and four pixels of a row go out in one store.
 
-#ifndef ROW_FILL_VECTOR_H
-#define ROW_FILL_VECTOR_H
+#ifndef ROW_FILL_X86_H
+#define ROW_FILL_X86_H
 
-#include "arithmetic_guards.h"
+#include "ramp_arithmetic.h"
 #include "row_fill.h"
 
 #include <immintrin.h>
