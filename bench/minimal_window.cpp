@@ -5,16 +5,20 @@
 // It fills the window with the colour the picture has at its top-left corner,
 // presents it once and polls until Escape or a close, as the program does.
 
+#include "scene.h"
+
 #include <SDL.h>
 
 int main(int, char **)
 {
     SDL_Init(SDL_INIT_VIDEO);
-    SDL_Surface *screen = SDL_SetVideoMode(512, 512, 32, SDL_SWSURFACE);
+    SDL_Surface *screen = SDL_SetVideoMode(SceneWidth, SceneHeight, 32, SDL_SWSURFACE);
     if (screen == nullptr) {
         return 1;
     }
-    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 0, 0));
+    const PackedColor corner = SceneCorners[0];
+    SDL_FillRect(screen, nullptr,
+                 SDL_MapRGB(screen->format, RedOf(corner), GreenOf(corner), BlueOf(corner)));
     SDL_Flip(screen);
 
     SDL_Event event;

@@ -3,12 +3,14 @@
 //
 // Both run in one private X server, alternately, so that whatever else the
 // machine does falls on both alike. A run is timed from just before exec until
-// the window's top-left pixel shows red, which both programs' first frame has;
-// then the program's peak resident size is read and the program is ended.
+// the top-left pixel of a window of the program's process shows the scene's
+// top-left corner, which both programs' first frame has; then the program's
+// peak resident size is read and the program is ended.
 //
 // GRADIENT_WINDOW_PROGRAM and MINIMAL_WINDOW_PROGRAM name the two programs.
 
 #include "files.h"
+#include "scene.h"
 #include "x_display.h"
 
 #include <benchmark/benchmark.h>
@@ -26,21 +28,31 @@ struct StartupRun {
     long peakKibibytes;
 };
 
+// How often the first frame is looked for: the figures are a few tens of
+// milliseconds.
+constexpr double LookEverySeconds = 0.0002;
+
 // Runs the program once; false when no first frame came.
 static bool TimeFirstFrame(XServer *server, const std::string &program, StartupRun *result)
 {
+    const Rgb corner = {RedOf(SceneCorners[0]), GreenOf(SceneCorners[0]), BlueOf(SceneCorners[0])};
     Clock::time_point start = Clock::now();
     ProgramRun run;
-    if (!StartProgram(&run, {program}, {"DISPLAY=" + server->display, "WAYLAND_DISPLAY"})) {
+    if (!StartProgram(&run, {program}, {"DISPLAY=" + server->display})) {
         return false;
     }
-    const bool shown = WaitForPixel(server->connection, 512, 512, 0, 0, Rgb{255, 0, 0},
-                                    FrameDeadlineSeconds) != NoWindow;
+    const bool shown = WaitUntil(
+        FrameDeadlineSeconds,
+        [&] {
+            const Window window = ShownWindowOfProcess(server->connection, run.pid);
+            Rgb pixel;
+            return window != NoWindow && ReadPixel(server->connection, window, 0, 0, &pixel) &&
+                   pixel == corner;
+        },
+        LookEverySeconds);
     result->seconds = SecondsSince(start);
     result->peakKibibytes = StatusKibibytes(run.pid, "VmHWM");
     StopProgram(&run);
-    // So that the next run cannot find this run's window.
-    WaitForNoWindowOfSize(server->connection, 512, 512, FrameDeadlineSeconds);
     return shown;
 }
 

@@ -2,6 +2,7 @@
 // events pushed straight into SDL's queue.
 
 #include "events.h"
+#include "reference_scene.h"
 #include "scene.h"
 #include "sdl_faults.h"
 #include "surface_pixels.h"
@@ -132,24 +133,14 @@ TEST_F(QuitTest, TakesOneEventPerCallInQueueOrder)
 
 using SceneTest = DummyVideo;
 
-TEST_F(SceneTest, DrawsTheGradientOverTheWholeScreenAndFlipsOnce)
+TEST_F(SceneTest, DrawsTheReferenceSceneOverTheWholeScreenAndFlipsOnce)
 {
-    SurfaceHandle expected(CreateGradientSurface(SceneWidth, SceneHeight, SceneCorners));
-    ASSERT_NE(expected, nullptr);
-    ResetSdlFaults();
     DrawScene();
     EXPECT_EQ(Faults.flips, 1);
     EXPECT_EQ(Faults.surfacesCreated, 1);
     EXPECT_EQ(Faults.surfacesFreed, 1);
     ASSERT_EQ(Screen->format->BitsPerPixel, 32);
-    int differing = 0;
-    for (int y = 0; y < SceneHeight; ++y) {
-        for (int x = 0; x < SceneWidth; ++x) {
-            differing += (PixelWord(Screen, x, y) & 0x00FFFFFF) !=
-                         (PixelWord(expected.get(), x, y) & 0x00FFFFFF);
-        }
-    }
-    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(ShowsTheReferenceScene(PictureOfSurface(Screen)));
 }
 
 TEST_F(SceneTest, WithoutAGradientSkipsTheCopyAndStillFlips)

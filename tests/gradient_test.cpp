@@ -3,6 +3,7 @@
 
 #include "gradient.h"
 #include "gradient_digests.h"
+#include "reference_scene.h"
 #include "scene.h"
 #include "sdl_faults.h"
 #include "surface_pixels.h"
@@ -11,10 +12,12 @@
 
 #include <climits>
 
+// Red, green, blue and white, every fourth channel at 255: SDL hands out
+// zeroed pixels, so a pixel left unwritten shows up (UnwrittenPixels).
+constexpr CornerColors OpaqueCorners = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF};
+
 static int UnwrittenPixels(const SDL_Surface *surface)
 {
-    // SDL hands out zeroed pixels and every scene corner has the fourth
-    // channel at 255, so a pixel left unwritten shows up here.
     int unwritten = 0;
     for (int y = 0; y < surface->h; ++y) {
         for (int x = 0; x < surface->w; ++x) {
@@ -23,12 +26,6 @@ static int UnwrittenPixels(const SDL_Surface *surface)
     }
     return unwritten;
 }
-
-struct ListedPixel {
-    int width, height;
-    int x, y;
-    Rgb expected;
-};
 
 // Every pixel word of each reference case, against digests made apart from
 // the builder (tests/reference).
@@ -45,50 +42,44 @@ TEST(GradientPixels, EveryPixelWordMatchesTheReference)
     }
 }
 
-// Pixels of the scene's corners, computed by hand from the arithmetic.
-const ListedPixel ScenePixels[] = {
-    {512, 512, 0, 0, {255, 0, 0}},
-    {512, 512, 1, 0, {254, 0, 0}},
-    {512, 512, 511, 0, {0, 254, 0}},
-    {512, 512, 0, 511, {255, 254, 254}},
-    {512, 512, 511, 511, {0, 0, 254}},
-    {512, 512, 256, 256, {127, 127, 127}},
-    {512, 512, 256, 511, {127, 126, 254}},
-    {512, 512, 0, 1, {255, 0, 0}},
-    {512, 512, 0, 2, {255, 0, 0}},
-    {512, 512, 0, 3, {255, 1, 1}},
-    {2, 2, 0, 0, {255, 0, 0}},
-    {2, 2, 1, 0, {0, 255, 0}},
-    {2, 2, 1, 1, {0, 0, 255}},
-    {2, 2, 0, 1, {255, 255, 255}},
-    {3, 3, 0, 0, {255, 0, 0}},
-    {3, 3, 2, 0, {0, 255, 0}},
-    {3, 3, 2, 2, {0, 0, 255}},
-    {3, 3, 0, 2, {255, 255, 255}},
-    {3, 3, 1, 1, {127, 127, 127}},
-    {3, 3, 1, 0, {127, 127, 0}},
-    {3, 3, 0, 1, {255, 127, 127}},
-    {3, 3, 2, 1, {0, 127, 127}},
-    {3, 3, 1, 2, {127, 127, 255}},
-};
-
-TEST(GradientPixels, SceneCornersGiveTheListedColours)
+// The scene's pixels at its corners, next to them and in its middle, against
+// the reference scene: a scene changed without its reference data remade
+// fails here by name.
+TEST(GradientPixels, SceneHasTheReferenceColoursAtItsTellingPoints)
 {
-    for (const ListedPixel &listed : ScenePixels) {
-        SCOPED_TRACE(testing::Message() << listed.width << "x" << listed.height << " at ("
-                                        << listed.x << ", " << listed.y << ")");
-        SurfaceHandle surface(CreateGradientSurface(listed.width, listed.height, SceneCorners));
-        ASSERT_NE(surface, nullptr);
-        const Rgb actual = ColorOfWord(PixelWord(surface.get(), listed.x, listed.y));
-        EXPECT_EQ(actual.red, listed.expected.red);
-        EXPECT_EQ(actual.green, listed.expected.green);
-        EXPECT_EQ(actual.blue, listed.expected.blue);
+    const Picture &reference = ReferenceScene();
+    ASSERT_EQ(reference.width, SceneWidth) << "the reference scene was made for another size";
+    ASSERT_EQ(reference.height, SceneHeight) << "the reference scene was made for another size";
+    const int right = SceneWidth - 1, bottom = SceneHeight - 1;
+    const struct {
+        int x, y;
+    } points[] = {
+        {0, 0},
+        {1, 0},
+        {right, 0},
+        {0, bottom},
+        {right, bottom},
+        {SceneWidth / 2, SceneHeight / 2},
+        {SceneWidth / 2, bottom},
+        {0, 1},
+        {0, 2},
+        {0, 3},
+    };
+    SurfaceHandle surface(CreateGradientSurface(SceneWidth, SceneHeight, SceneCorners));
+    ASSERT_NE(surface, nullptr);
+    for (const auto &point : points) {
+        SCOPED_TRACE(testing::Message() << "(" << point.x << ", " << point.y << ")");
+        const Rgb actual = ColorOfWord(PixelWord(surface.get(), point.x, point.y));
+        const Rgb expected = PixelAt(reference, point.x, point.y);
+        EXPECT_EQ(actual.red, expected.red);
+        EXPECT_EQ(actual.green, expected.green);
+        EXPECT_EQ(actual.blue, expected.blue);
     }
 }
 
 TEST(GradientPixels, SurfaceHasTheStandardLayoutAndEveryPixelIsWritten)
 {
-    SurfaceHandle surface(CreateGradientSurface(512, 512, SceneCorners));
+    SurfaceHandle surface(CreateGradientSurface(SceneWidth, SceneHeight, OpaqueCorners));
     ASSERT_NE(surface, nullptr);
     const SDL_PixelFormat *format = surface->format;
     EXPECT_EQ(format->BitsPerPixel, 32);
@@ -154,7 +145,7 @@ TEST(GradientSizes, HostileSizesGiveNullOrAFullyFilledSurface)
     for (const HostileSize &hostile : HostileSizes) {
         SCOPED_TRACE(testing::Message() << hostile.width << "x" << hostile.height);
         ResetSdlFaults();
-        SurfaceHandle surface(CreateGradientSurface(hostile.width, hostile.height, SceneCorners));
+        SurfaceHandle surface(CreateGradientSurface(hostile.width, hostile.height, OpaqueCorners));
         if (surface == nullptr) {
             EXPECT_NE(hostile.answer, Answer::Filled);
             if (hostile.answer == Answer::Null) {
@@ -168,6 +159,7 @@ TEST(GradientSizes, HostileSizesGiveNullOrAFullyFilledSurface)
         ASSERT_EQ(surface->h, hostile.height);
         ASSERT_GE(surface->pitch, hostile.width * 4);
         EXPECT_EQ(UnwrittenPixels(surface.get()), 0);
+        // The blue corner, or one step short of it.
         const Rgb bottomRight =
             ColorOfWord(PixelWord(surface.get(), hostile.width - 1, hostile.height - 1));
         EXPECT_EQ(bottomRight.red, 0);

@@ -31,7 +31,6 @@ void __real_SDL_UpdateRect(SDL_Surface *screen, Sint32 x, Sint32 y, Uint32 w, Ui
 
 void *__wrap_malloc(size_t size)
 {
-    ++Faults.allocations;
     if (Faults.failAllocation != 0 && --Faults.failAllocation == 0) {
         return nullptr;
     }

@@ -12,7 +12,6 @@
 struct SdlFaults {
     bool failSurfaceCreation = false; // SDL_CreateRGBSurface returns NULL
     int failAllocation = 0;           // the Nth malloc from now returns NULL (0: none)
-    int allocations = 0;              // mallocs seen
     int flips = 0;                    // SDL_Flip calls seen
     int updates = 0;                  // SDL_UpdateRect calls seen
     int surfaceRequests = 0;          // SDL_CreateRGBSurface calls seen, failed or not

@@ -2,24 +2,42 @@
 
 #include "process.h"
 
+#include "files.h"
+
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <thread>
-
-void Pause(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
 
 double SecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+bool WaitUntil(double seconds, const std::function<bool()> &condition, double longestPause)
+{
+    const Clock::time_point start = Clock::now();
+    double pause = std::min(0.001, longestPause);
+    for (;;) {
+        if (condition()) {
+            return true;
+        }
+        const double left = seconds - SecondsSince(start);
+        if (left <= 0) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(pause, left)));
+        pause = std::min(pause * 2, longestPause);
+    }
 }
 
 ProgramRun::~ProgramRun()
@@ -27,16 +45,58 @@ ProgramRun::~ProgramRun()
     StopProgram(this);
 }
 
-static std::vector<char *> ArgumentVector(const std::vector<std::string> &command)
+// The programs' home: made on first use, removed with its contents when the
+// test process ends.
+static const std::string &ClientHome()
 {
-    std::vector<char *> arguments;
-    for (const std::string &argument : command) {
-        // A plain loop reads more simply than std::transform with a lambda.
-        // cppcheck-suppress useStlAlgorithm
-        arguments.push_back(const_cast<char *>(argument.c_str()));
+    struct Home {
+        std::string path = MakeTemporaryDirectory("home");
+        ~Home()
+        {
+            RemoveTree(path);
+        }
+    };
+    static const Home home;
+    return home.path;
+}
+
+// The entry of the same variable in environment, or end.
+static std::vector<std::string>::iterator FindVariable(std::vector<std::string> *environment,
+                                                       const std::string &name)
+{
+    return std::find_if(environment->begin(), environment->end(), [&](const std::string &entry) {
+        return entry.compare(0, name.size() + 1, name + "=") == 0;
+    });
+}
+
+std::vector<std::string> ClientEnvironment(const std::vector<std::string> &changes)
+{
+    std::vector<std::string> environment = {"HOME=" + ClientHome(), "LANG=C.UTF-8"};
+    for (const char *inherited :
+         {"PATH", "LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (const char *value = std::getenv(inherited)) {
+            environment.push_back(std::string(inherited) + "=" + value);
+        }
     }
-    arguments.push_back(nullptr);
-    return arguments;
+    for (const std::string &change : changes) {
+        const std::string name = change.substr(0, change.find('='));
+        auto existing = FindVariable(&environment, name);
+        if (existing != environment.end()) {
+            environment.erase(existing);
+        }
+        if (change.find('=') != std::string::npos) {
+            environment.push_back(change);
+        }
+    }
+    return environment;
+}
+
+static std::vector<char *> PointersTo(const std::vector<std::string> &words)
+{
+    std::vector<char *> pointers(words.size() + 1, nullptr);
+    std::transform(words.begin(), words.end(), pointers.begin(),
+                   [](const std::string &word) { return const_cast<char *>(word.c_str()); });
+    return pointers;
 }
 
 static void Redirect(const char *path, int flags, int descriptor)
@@ -70,37 +130,68 @@ static void DetachChild(const StartOptions &options)
     }
 }
 
-static void ApplyEnvironment(const std::vector<std::string> &environment)
+// Opens what the child's standard output will be: *childEnd for the child,
+// run->output or run->outputFile for the test. False when it cannot.
+static bool OpenOutput(Output kind, ProgramRun *run, int *childEnd)
 {
-    for (const std::string &entry : environment) {
-        size_t equals = entry.find('=');
-        if (equals == std::string::npos) {
-            unsetenv(entry.c_str());
-        } else {
-            setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
+    switch (kind) {
+    case Output::Pipe: {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) {
+            return false;
         }
+        run->output = ends[0];
+        *childEnd = ends[1];
+        return true;
     }
+    case Output::File: {
+        run->outputFile = MakeTemporaryDirectory("output");
+        if (run->outputFile.empty()) {
+            return false;
+        }
+        run->outputFile += "/standard-output";
+        *childEnd = open(run->outputFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        return *childEnd >= 0;
+    }
+    case Output::Terminal: {
+        int controller = -1, terminal = -1;
+        termios raw;
+        cfmakeraw(&raw);
+        if (openpty(&controller, &terminal, nullptr, &raw, nullptr) != 0) {
+            return false;
+        }
+        fcntl(controller, F_SETFD, FD_CLOEXEC);
+        fcntl(terminal, F_SETFD, FD_CLOEXEC);
+        run->output = controller;
+        *childEnd = terminal;
+        return true;
+    }
+    }
+    return false;
 }
 
 bool StartProgram(ProgramRun *run, const std::vector<std::string> &command,
                   const StartOptions &options)
 {
     StopProgram(run);
-    int outputPipe[2];
-    if (pipe2(outputPipe, O_CLOEXEC) != 0) {
+    int childOutput = -1;
+    if (!OpenOutput(options.output, run, &childOutput)) {
+        StopProgram(run);
         return false;
     }
+    const std::vector<std::string> environment = ClientEnvironment(options.environment);
+    std::vector<char *> arguments = PointersTo(command);
+    std::vector<char *> variables = PointersTo(environment);
     pid_t pid = fork();
     if (pid == 0) {
-        dup2(outputPipe[1], STDOUT_FILENO);
+        dup2(childOutput, STDOUT_FILENO);
         DetachChild(options);
-        ApplyEnvironment(options.environment);
-        execvp(command[0].c_str(), ArgumentVector(command).data());
+        execvpe(arguments[0], arguments.data(), variables.data());
         _exit(127);
     }
-    close(outputPipe[1]);
+    close(childOutput);
     if (pid < 0) {
-        close(outputPipe[0]);
+        StopProgram(run);
         return false;
     }
     if (!options.newSession) {
@@ -108,7 +199,6 @@ bool StartProgram(ProgramRun *run, const std::vector<std::string> &command,
     }
     run->pid = pid;
     run->group = pid;
-    run->output = outputPipe[0];
     run->status = -1;
     return true;
 }
@@ -138,14 +228,8 @@ bool HasEnded(ProgramRun *run)
 
 bool WaitForExit(ProgramRun *run, double seconds)
 {
-    Clock::time_point start = Clock::now();
-    while (!HasEnded(run)) {
-        if (SecondsSince(start) >= seconds) {
-            return false;
-        }
-        Pause(2);
-    }
-    return true;
+    return WaitUntil(
+        seconds, [run] { return HasEnded(run); }, 0.002);
 }
 
 void StopProgram(ProgramRun *run)
@@ -165,11 +249,17 @@ void StopProgram(ProgramRun *run)
         close(run->output);
         run->output = -1;
     }
+    if (!run->outputFile.empty()) {
+        RemoveTree(run->outputFile.substr(0, run->outputFile.rfind('/')));
+        run->outputFile.clear();
+    }
 }
 
-bool CollectOutputUntilExit(ProgramRun *run, double seconds, std::string *output)
+// Reads run->output until its writers have all closed it (a terminal then
+// answers EIO), at most seconds; false when that did not happen in time.
+static bool ReadToEnd(ProgramRun *run, double seconds, std::string *output)
 {
-    Clock::time_point start = Clock::now();
+    const Clock::time_point start = Clock::now();
     char buffer[65536];
     for (;;) {
         const double left = seconds - SecondsSince(start);
@@ -177,13 +267,30 @@ bool CollectOutputUntilExit(ProgramRun *run, double seconds, std::string *output
         if (left <= 0 || poll(&readable, 1, static_cast<int>(left * 1000) + 1) != 1) {
             return false;
         }
-        ssize_t count = read(run->output, buffer, sizeof buffer);
-        if (count <= 0) {
-            break; // the end of its output: it has ended or is about to
+        const ssize_t count = read(run->output, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) {
+            continue;
         }
-        output->append(buffer, static_cast<size_t>(count));
+        if (count <= 0) {
+            return true;
+        }
+        output->append(buffer, static_cast<std::size_t>(count));
     }
-    return WaitForExit(run, seconds - SecondsSince(start));
+}
+
+bool CollectOutputUntilExit(ProgramRun *run, double seconds, std::string *output)
+{
+    const Clock::time_point start = Clock::now();
+    if (run->output >= 0 && !ReadToEnd(run, seconds, output)) {
+        return false;
+    }
+    if (!WaitForExit(run, seconds - SecondsSince(start))) {
+        return false;
+    }
+    if (!run->outputFile.empty()) {
+        *output += ReadTextFile(run->outputFile);
+    }
+    return true;
 }
 
 bool RunToEnd(const std::vector<std::string> &command, const std::vector<std::string> &environment,

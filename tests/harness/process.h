@@ -1,5 +1,5 @@
 // process.h: programs started by the tests and benchmarks, watched and ended
-// by them.
+// by them, and the one way they wait for something to happen.
 //
 // Every process started here dies with the process that started it, so a
 // crashed test leaves nothing running.
@@ -10,21 +10,36 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start);
-void Pause(int milliseconds);
+
+// Asks condition again and again until it holds, for at most seconds; true
+// once it held. The pauses between the questions grow from a millisecond to
+// longestPause seconds: a state that comes at once is seen at once, and a
+// long wait costs little. Every wait of the tests and benchmarks is this one.
+bool WaitUntil(double seconds, const std::function<bool()> &condition, double longestPause = 0.02);
+
+// Where a started program's standard output goes. The test reads it through
+// CollectOutputUntilExit whichever it is.
+enum class Output {
+    Pipe,
+    File,     // a fresh file, read once the program has ended
+    Terminal, // a pseudo-terminal in raw mode (no line-end translation)
+};
 
 // One started program, in a process group of its own. Its destructor ends
 // the group (StopProgram).
 struct ProgramRun {
-    pid_t pid = -1;   // while it has not been seen to end
-    pid_t group = -1; // its process group, until StopProgram
-    int output = -1;  // read end of the program's standard output
-    int status = -1;  // wait status, once it has ended
+    pid_t pid = -1;         // while it has not been seen to end
+    pid_t group = -1;       // its process group, until StopProgram
+    int output = -1;        // read end of its standard output (pipe or terminal)
+    std::string outputFile; // its standard output, for Output::File
+    int status = -1;        // wait status, once it has ended
 
     ProgramRun() = default;
     ProgramRun(const ProgramRun &) = delete;
@@ -34,17 +49,26 @@ struct ProgramRun {
 
 // How a program is started, beyond its command.
 struct StartOptions {
-    // Each entry is "NAME=VALUE", which sets NAME, or a bare "NAME", which
-    // removes it; the rest of the environment is the test's.
+    // Changes to the environment every program starts with (see
+    // ClientEnvironment): "NAME=VALUE" sets NAME, a bare "NAME" removes it.
     std::vector<std::string> environment;
     bool quiet = false;      // standard error to /dev/null rather than the test's
     bool newSession = false; // no controlling terminal (setsid)
+    Output output = Output::Pipe;
 };
 
+// The environment a started program gets: PATH; from the test's own
+// environment, LD_LIBRARY_PATH (which SDL 1.2 the program loads) and the
+// sanitizers' settings; HOME, a directory of this test process's own, removed
+// when it ends; LANG=C.UTF-8; then the changes. Nothing else of the
+// environment the tests were started in reaches a program: no TERM, DISPLAY,
+// WAYLAND_DISPLAY or XDG_RUNTIME_DIR that the machine happens to have.
+std::vector<std::string> ClientEnvironment(const std::vector<std::string> &changes);
+
 // Runs command[0] (looked up on PATH) with its arguments, standard input on
-// /dev/null and standard output into run->output. Every signal starts with its
-// default disposition, unblocked: a test run in the background by a shell must
-// not hand the program an ignored SIGINT.
+// /dev/null, in the environment ClientEnvironment(options.environment). Every
+// signal starts with its default disposition, unblocked: a test run in the
+// background by a shell must not hand the program an ignored SIGINT.
 bool StartProgram(ProgramRun *run, const std::vector<std::string> &command,
                   const StartOptions &options = {});
 bool StartProgram(ProgramRun *run, const std::vector<std::string> &command,

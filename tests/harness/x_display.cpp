@@ -6,14 +6,17 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <thread>
+#include <vector>
 
 // The program creates and destroys windows while the tests look at them: a
 // request about a window that has just gone fails, and that is no reason to
@@ -89,9 +92,52 @@ std::string UnusedDisplay()
     }
 }
 
-// Depth first, a parent before its children, so that a top-level window
-// comes before the windows inside it.
-static Window FindViewable(Display *connection, Window parent, int width, int height)
+// The resource bases of the server's clients that belong to the process, and
+// the mask that takes a resource id to its client's base.
+static std::vector<XID> ClientsOfProcess(Display *connection, pid_t pid, XID *resourceMask)
+{
+    // Every client's base, and the mask. XResQueryClients answers a true
+    // status, as the rest of Xlib does; XResQueryClientIds answers Success (0).
+    std::vector<XID> every;
+    int clientCount = 0;
+    XResClient *clients = nullptr;
+    *resourceMask = 0;
+    if (XResQueryClients(connection, &clientCount, &clients) != 0 && clients != nullptr) {
+        for (int i = 0; i < clientCount; ++i) {
+            every.push_back(clients[i].resource_base);
+            *resourceMask = clients[i].resource_mask;
+        }
+        XFree(clients);
+    }
+    std::vector<XID> bases;
+    XResClientIdSpec all = {0, XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue *ids = nullptr;
+    if (XResQueryClientIds(connection, 1, &all, &count, &ids) != Success) {
+        return bases;
+    }
+    for (long i = 0; i < count; ++i) {
+        if (ids[i].spec.mask != XRES_CLIENT_ID_PID_MASK || XResGetClientPid(&ids[i]) != pid) {
+            continue;
+        }
+        // The server gives the id of a client of the other byte order (a
+        // big-endian program under qemu-user) with its bytes swapped.
+        const XID base = ids[i].spec.client;
+        const XID swapped = __builtin_bswap32(static_cast<std::uint32_t>(base));
+        if (std::find(every.begin(), every.end(), base) != every.end()) {
+            bases.push_back(base);
+        } else if (std::find(every.begin(), every.end(), swapped) != every.end()) {
+            bases.push_back(swapped);
+        }
+    }
+    XResClientIdsDestroy(count, ids);
+    return bases;
+}
+
+// Depth first from the top of the stacking order, a parent before its
+// children, so that a window comes before the windows inside it.
+static Window OutermostOwned(Display *connection, Window parent, const std::vector<XID> &bases,
+                             XID resourceMask)
 {
     Window root, grandparent, *children = nullptr;
     unsigned count = 0;
@@ -99,16 +145,17 @@ static Window FindViewable(Display *connection, Window parent, int width, int he
         return NoWindow;
     }
     Window found = NoWindow;
-    for (unsigned i = 0; i < count && found == NoWindow; ++i) {
+    for (unsigned i = count; i-- > 0 && found == NoWindow;) {
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(connection, children[i], &attributes) ||
-            attributes.map_state != IsViewable) {
+            attributes.map_state != IsViewable || attributes.c_class != InputOutput) {
             continue;
         }
-        if (attributes.width == width && attributes.height == height) {
+        const XID base = children[i] & ~resourceMask;
+        if (std::find(bases.begin(), bases.end(), base) != bases.end()) {
             found = children[i];
         } else {
-            found = FindViewable(connection, children[i], width, height);
+            found = OutermostOwned(connection, children[i], bases, resourceMask);
         }
     }
     if (children != nullptr) {
@@ -117,34 +164,147 @@ static Window FindViewable(Display *connection, Window parent, int width, int he
     return found;
 }
 
-Window FindWindow(Display *connection, int width, int height)
+Window ShownWindowOfProcess(Display *connection, pid_t pid)
 {
-    return FindViewable(connection, DefaultRootWindow(connection), width, height);
-}
-
-Window WaitForWindow(Display *connection, int width, int height, double seconds)
-{
-    Clock::time_point start = Clock::now();
-    do {
-        Window window = FindWindow(connection, width, height);
-        if (window != NoWindow) {
-            return window;
-        }
-        Pause(10);
-    } while (SecondsSince(start) < seconds);
-    return NoWindow;
-}
-
-bool WaitForNoWindowOfSize(Display *connection, int width, int height, double seconds)
-{
-    Clock::time_point start = Clock::now();
-    while (FindWindow(connection, width, height) != NoWindow) {
-        if (SecondsSince(start) >= seconds) {
-            return false;
-        }
-        Pause(2);
+    XID resourceMask = 0;
+    const std::vector<XID> bases = ClientsOfProcess(connection, pid, &resourceMask);
+    if (bases.empty() || resourceMask == 0) {
+        return NoWindow;
     }
-    return true;
+    return OutermostOwned(connection, DefaultRootWindow(connection), bases, resourceMask);
+}
+
+bool ProcessIsConnected(Display *connection, pid_t pid)
+{
+    XID resourceMask = 0;
+    return !ClientsOfProcess(connection, pid, &resourceMask).empty();
+}
+
+// The window and every window inside it.
+static std::vector<Window> WindowAndInferiors(Display *connection, Window window)
+{
+    std::vector<Window> windows = {window};
+    for (std::size_t next = 0; next < windows.size(); ++next) {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(connection, windows[next], &root, &parent, &children, &count) &&
+            children != nullptr) {
+            windows.insert(windows.end(), children, children + count);
+            XFree(children);
+        }
+    }
+    return windows;
+}
+
+// What the program has drawn of one of its windows since it was asked to
+// repaint, as the server reported it.
+struct DrawnArea {
+    Window window;
+    int width, height;
+    std::vector<bool> drawn;
+    long left;
+};
+
+// Marks the drawing the server has reported so far; true once all of one of
+// the windows has been drawn.
+static bool TakeDamageReports(Display *connection, int damageEvent, std::vector<DrawnArea> *areas)
+{
+    XSync(connection, False);
+    bool whole = false;
+    XEvent event;
+    while (XCheckTypedEvent(connection, damageEvent + XDamageNotify, &event)) {
+        const auto *report = reinterpret_cast<const XDamageNotifyEvent *>(&event);
+        for (DrawnArea &area : *areas) {
+            if (area.window != report->drawable) {
+                continue;
+            }
+            const int right = std::min<int>(report->area.x + report->area.width, area.width);
+            const int bottom = std::min<int>(report->area.y + report->area.height, area.height);
+            for (int y = std::max<int>(report->area.y, 0); y < bottom; ++y) {
+                for (int x = std::max<int>(report->area.x, 0); x < right; ++x) {
+                    std::vector<bool>::reference pixel =
+                        area.drawn[static_cast<std::size_t>(y) * area.width + x];
+                    area.left -= pixel ? 0 : 1;
+                    pixel = true;
+                }
+            }
+            whole = whole || area.left == 0;
+        }
+    }
+    return whole;
+}
+
+bool RepaintsWhenAsked(Display *connection, Window window, double seconds)
+{
+    int damageEvent = 0, damageError = 0;
+    if (!XDamageQueryExtension(connection, &damageEvent, &damageError)) {
+        return false;
+    }
+    std::vector<DrawnArea> areas;
+    std::vector<Damage> damages;
+    for (Window drawn : WindowAndInferiors(connection, window)) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(connection, drawn, &attributes) && attributes.width > 0 &&
+            attributes.height > 0) {
+            const long pixels = static_cast<long>(attributes.width) * attributes.height;
+            areas.push_back({drawn, attributes.width, attributes.height,
+                             std::vector<bool>(static_cast<std::size_t>(pixels)), pixels});
+            damages.push_back(XDamageCreate(connection, drawn, XDamageReportRawRectangles));
+        }
+    }
+    // What a new damage object reports at once is not the program's drawing.
+    XSync(connection, False);
+    XEvent discarded;
+    while (XCheckTypedEvent(connection, damageEvent + XDamageNotify, &discarded)) {
+    }
+    for (const DrawnArea &area : areas) {
+        XEvent expose;
+        std::memset(&expose, 0, sizeof expose);
+        expose.xexpose.type = Expose;
+        expose.xexpose.window = area.window;
+        expose.xexpose.width = area.width;
+        expose.xexpose.height = area.height;
+        XSendEvent(connection, area.window, False, ExposureMask, &expose);
+    }
+    XFlush(connection);
+    const bool repainted =
+        WaitUntil(seconds, [&] { return TakeDamageReports(connection, damageEvent, &areas); });
+    for (Damage damage : damages) {
+        XDamageDestroy(connection, damage);
+    }
+    XSync(connection, False);
+    while (XCheckTypedEvent(connection, damageEvent + XDamageNotify, &discarded)) {
+    }
+    return repainted;
+}
+
+FirstFrame WaitForFirstFrame(Display *connection, ProgramRun *run, double seconds, Window *window)
+{
+    const Clock::time_point start = Clock::now();
+    bool ended = false, settled = false;
+    Picture previous, shown;
+    WaitUntil(seconds, [&] {
+        ended = HasEnded(run);
+        *window = ended ? NoWindow : ShownWindowOfProcess(connection, run->pid);
+        if (*window == NoWindow) {
+            return ended;
+        }
+        // A request not answered within a second is sent again: the program
+        // may not have reached its event loop yet.
+        const double left = std::max(0.0, seconds - SecondsSince(start));
+        if (RepaintsWhenAsked(connection, *window, std::min(1.0, left)) &&
+            GrabWindow(connection, *window, &shown)) {
+            settled = !previous.pixels.empty() && shown == previous;
+            previous = shown;
+        }
+        return settled;
+    });
+    if (settled) {
+        return FirstFrame::Shown;
+    }
+    return ended                 ? FirstFrame::ProgramEnded
+           : *window == NoWindow ? FirstFrame::NoWindow
+                                 : FirstFrame::NoRepaint;
 }
 
 void WatchForWindows(Display *connection)
@@ -165,11 +325,6 @@ int WindowsMappedSinceWatching(Display *connection)
         mapped += event.type == MapNotify;
     }
     return mapped;
-}
-
-Rgb PixelAt(const Picture &picture, int x, int y)
-{
-    return picture.pixels[static_cast<size_t>(y) * picture.width + x];
 }
 
 // The channel under the mask, cut to its top 8 bits.
@@ -243,22 +398,6 @@ bool ReadPixel(Display *connection, Window window, int x, int y, Rgb *pixel)
     return true;
 }
 
-Window WaitForPixel(Display *connection, int width, int height, int x, int y, Rgb color,
-                    double seconds)
-{
-    Clock::time_point start = Clock::now();
-    do {
-        Window window = WaitForWindow(connection, width, height, seconds - SecondsSince(start));
-        Rgb shown;
-        if (window != NoWindow && ReadPixel(connection, window, x, y, &shown) && shown == color) {
-            return window;
-        }
-        // Short, so that a benchmark timing the first frame loses little.
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    } while (SecondsSince(start) < seconds);
-    return NoWindow;
-}
-
 bool WindowSize(Display *connection, Window window, int *width, int *height)
 {
     XWindowAttributes attributes;
@@ -268,6 +407,13 @@ bool WindowSize(Display *connection, Window window, int *width, int *height)
     *width = attributes.width;
     *height = attributes.height;
     return true;
+}
+
+bool WindowIsViewable(Display *connection, Window window)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(connection, window, &attributes) &&
+           attributes.map_state == IsViewable;
 }
 
 void Sync(Display *connection)
@@ -329,4 +475,40 @@ bool WindowPosition(Display *connection, Window window, int *x, int *y)
     Window child;
     return XTranslateCoordinates(connection, window, DefaultRootWindow(connection), 0, 0, x, y,
                                  &child) != 0;
+}
+
+// The pixel value of the colour on the default visual, a true-colour one.
+static unsigned long PixelValue(Display *connection, Rgb colour)
+{
+    const Visual *visual = DefaultVisual(connection, DefaultScreen(connection));
+    auto place = [](int channel, unsigned long mask) {
+        int shift = 0;
+        while (mask != 0 && ((mask >> shift) & 1) == 0) {
+            ++shift;
+        }
+        const unsigned long bits = mask >> shift;
+        return ((static_cast<unsigned long>(channel) * bits / 255) << shift) & mask;
+    };
+    return place(colour.red, visual->red_mask) | place(colour.green, visual->green_mask) |
+           place(colour.blue, visual->blue_mask);
+}
+
+Window CoverArea(Display *connection, int x, int y, int width, int height, Rgb colour)
+{
+    XSetWindowAttributes attributes;
+    attributes.override_redirect = True;
+    attributes.background_pixel = PixelValue(connection, colour);
+    Window cover =
+        XCreateWindow(connection, DefaultRootWindow(connection), x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(connection, cover);
+    XSync(connection, False);
+    return cover;
+}
+
+void DestroyWindow(Display *connection, Window window)
+{
+    XDestroyWindow(connection, window);
+    XSync(connection, False);
 }

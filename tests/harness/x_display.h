@@ -1,12 +1,13 @@
 // x_display.h: a private X server, driven the way a user would: real key and
 // pointer input through XTest, real close requests, and pixels read back from
-// the server. The programs in it are started through process.h.
+// the server. The programs in it are started through process.h, and their
+// windows are found by the process that made them.
 
 #ifndef X_DISPLAY_H
 #define X_DISPLAY_H
 
+#include "picture.h"
 #include "process.h"
-#include "rgb.h"
 
 #include <string>
 #include <vector>
@@ -41,35 +42,47 @@ void AbandonXServer(XServer *server);
 // A display name that no X server answers.
 std::string UnusedDisplay();
 
-// The first viewable window of the given size, looked for through the whole
-// tree (a window manager puts each client window inside a frame of its own),
-// or NoWindow after waiting at most seconds.
-Window FindWindow(Display *connection, int width, int height);
-Window WaitForWindow(Display *connection, int width, int height, double seconds);
-// Waits at most seconds until no window of the given size is viewable.
-bool WaitForNoWindowOfSize(Display *connection, int width, int height, double seconds);
+// The outermost viewable window that a connection of the process made, as
+// the server tells (its X-Resource client ids), or NoWindow. Under a window
+// manager that is the client window inside the manager's frame.
+Window ShownWindowOfProcess(Display *connection, pid_t pid);
+// Whether the process has a connection to the server.
+bool ProcessIsConnected(Display *connection, pid_t pid);
+
+// Asks the program to repaint its window, as the window system does when the
+// window has been covered (an Expose event sent to the window and each
+// window inside it), and waits at most seconds until the server has told
+// (DAMAGE extension) of drawing over the whole of one of them since. The
+// window then shows a whole frame, even where the program sends a frame in
+// pieces: the repaint draws the same pixels again. And the program has taken
+// every event sent before the request.
+bool RepaintsWhenAsked(Display *connection, Window window, double seconds);
+
+// Waits at most seconds until a window of the program's process shows the
+// frame the program drew before its event loop: the window is found by the
+// process that made it, and asked to repaint (RepaintsWhenAsked) until two
+// whole drawings in a row give the same picture. SDL may show a frame of its
+// own first (sdl12-compat a black one), drawn whole while the request waits;
+// the program's event loop repaints only what it has shown. Gives up at once
+// when the program ends. *window is the window found, looked for afresh each
+// time, as SDL may replace the window it showed first.
+enum class FirstFrame { Shown, ProgramEnded, NoWindow, NoRepaint };
+FirstFrame WaitForFirstFrame(Display *connection, ProgramRun *run, double seconds, Window *window);
 
 // Every window mapped anywhere on the screen from now on is counted, however
 // briefly it lived: WindowsMappedSinceWatching answers how many.
 void WatchForWindows(Display *connection);
 int WindowsMappedSinceWatching(Display *connection);
 
-// The window's pixels as the server shows them, row by row, 8 bits a channel
-// (a deeper screen's channels are cut to their top 8 bits).
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<Rgb> pixels;
-};
-Rgb PixelAt(const Picture &picture, int x, int y);
+// The window's pixels as the server shows them, 8 bits a channel (a deeper
+// screen's channels are cut to their top 8 bits). Without a compositor, what
+// a window shows is what the screen holds at its place.
 bool GrabWindow(Display *connection, Window window, Picture *picture);
 // One pixel of the window, cheaper than grabbing it whole.
 bool ReadPixel(Display *connection, Window window, int x, int y, Rgb *pixel);
-// The first viewable window of the given size whose pixel (x, y)
-// shows the colour, or NoWindow after waiting at most seconds. The window is
-// looked for afresh each time, as SDL may replace the window it showed first.
-Window WaitForPixel(Display *connection, int width, int height, int x, int y, Rgb color,
-                    double seconds);
 bool WindowSize(Display *connection, Window window, int *width, int *height);
+// Whether the window and all its ancestors are mapped, so that it can be seen.
+bool WindowIsViewable(Display *connection, Window window);
 // Where the window's top-left corner is on the screen.
 bool WindowPosition(Display *connection, Window window, int *x, int *y);
 // Waits until the server has handled every request sent so far.
@@ -84,5 +97,10 @@ void Key(Display *connection, unsigned long keysym, bool down);
 void FocusWindow(Display *connection, Window window);
 // A window manager's close request: WM_PROTOCOLS / WM_DELETE_WINDOW.
 void SendCloseRequest(Display *connection, Window window);
+
+// A plain window of the given colour that no window manager moves, over the
+// given part of the screen; gone again with DestroyWindow.
+Window CoverArea(Display *connection, int x, int y, int width, int height, Rgb colour);
+void DestroyWindow(Display *connection, Window window);
 
 #endif

@@ -20,6 +20,21 @@ Rgb ColorOfWord(Uint32 word)
             static_cast<int>(word & 0xFF)};
 }
 
+Picture PictureOfSurface(const SDL_Surface *surface)
+{
+    Picture picture;
+    picture.width = surface->w;
+    picture.height = surface->h;
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) {
+            Uint8 red, green, blue;
+            SDL_GetRGB(PixelWord(surface, x, y), surface->format, &red, &green, &blue);
+            picture.pixels.push_back({red, green, blue});
+        }
+    }
+    return picture;
+}
+
 std::uint64_t PixelWordDigest(const SDL_Surface *surface)
 {
     std::uint64_t digest = 0xCBF29CE484222325u;

@@ -1,5 +1,7 @@
 // compositor.cpp: sway, headless, and what its clients ask of it.
 
+#include <X11/Xlib.h>
+
 #include "compositor.h"
 
 #include "files.h"
@@ -19,18 +21,21 @@ constexpr gid_t DesktopGroupId = 65534;
 const std::vector<std::string> AsDesktopUser = {
     "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--pdeathsig", "KILL"};
 
-// The compositor's settings: a black screen, no borders, and every window
-// floated into the top-left corner, where the tests look for the picture. Once
-// it runs, it lets root onto Xwayland and writes out where its Wayland and X
-// displays are.
-constexpr const char *SwayConfiguration = R"(output * bg #000000 solid_color
+// The settings of every layout: a black screen of a known size, no borders or
+// title bars (the tree then says where the contents are while sway is still
+// drawing a window's decorations), Xwayland at once. Once sway runs, it lets
+// root onto Xwayland and writes out where its Wayland and X displays are.
+constexpr const char *CommonConfiguration = R"(output * bg #000000 solid_color
 output HEADLESS-1 resolution 1024x768
 default_border none
 default_floating_border none
 xwayland force
-for_window [app_id=".*"] floating enable, move position 0 0
-for_window [class=".*"] floating enable, move position 0 0
 exec sh -c 'xhost +si:localuser:root > /dev/null && echo "$WAYLAND_DISPLAY $DISPLAY" > "$XDG_RUNTIME_DIR/displays.new" && mv "$XDG_RUNTIME_DIR/displays.new" "$XDG_RUNTIME_DIR/displays"'
+)";
+
+constexpr const char *FloatingConfiguration =
+    R"(for_window [app_id=".*"] floating enable, move position 0 0
+for_window [class=".*"] floating enable, move position 0 0
 )";
 
 Compositor::~Compositor()
@@ -39,7 +44,36 @@ Compositor::~Compositor()
     RemoveTree(directory);
 }
 
-bool StartCompositor(Compositor *compositor)
+// Where sway said its displays are; empty until it has said so.
+static void ReadDisplays(Compositor *compositor)
+{
+    std::istringstream(ReadTextFile(compositor->directory + "/displays")) >>
+        compositor->waylandDisplay >> compositor->xDisplay;
+    RunToEnd({"sh", "-c", "ls \"$0\"/sway-ipc.*.sock", compositor->directory}, {}, 5.0,
+             &compositor->ipcSocket);
+    if (!compositor->ipcSocket.empty() && compositor->ipcSocket.back() == '\n') {
+        compositor->ipcSocket.pop_back();
+    }
+}
+
+// Whether sway shows its screen and Xwayland takes root's connections.
+static bool CompositorIsUp(const Compositor &compositor)
+{
+    const std::string active = RunCompositorClient(
+        compositor,
+        {"sh", "-c", "swaymsg -t get_outputs -r | jq -r '.[] | select(.active) | .name'"});
+    if (active.find("HEADLESS-1") == std::string::npos) {
+        return false;
+    }
+    Display *x = XOpenDisplay(compositor.xDisplay.c_str());
+    if (x == nullptr) {
+        return false;
+    }
+    XCloseDisplay(x);
+    return true;
+}
+
+bool StartCompositor(Compositor *compositor, Layout layout)
 {
     compositor->directory = MakeTemporaryDirectory("wayland");
     const std::string &directory = compositor->directory;
@@ -48,7 +82,8 @@ bool StartCompositor(Compositor *compositor)
     }
     // The runtime directory belongs to the desktop's user alone.
     const std::string configuration = directory + "/sway.config";
-    std::ofstream(configuration) << SwayConfiguration;
+    std::ofstream(configuration) << CommonConfiguration
+                                 << (layout == Layout::Floating ? FloatingConfiguration : "");
     if (chown(directory.c_str(), DesktopUserId, DesktopGroupId) != 0 ||
         chmod(directory.c_str(), 0700) != 0 || chmod(configuration.c_str(), 0644) != 0) {
         return false;
@@ -56,25 +91,25 @@ bool StartCompositor(Compositor *compositor)
     std::vector<std::string> command = AsDesktopUser;
     command.insert(command.end(), {"sway", "-c", configuration});
     if (!StartProgram(&compositor->process, command,
-                      {"DISPLAY", "WAYLAND_DISPLAY", "HOME=" + directory,
-                       "XDG_RUNTIME_DIR=" + directory, "WLR_BACKENDS=headless",
+                      {"HOME=" + directory, "XDG_RUNTIME_DIR=" + directory, "WLR_BACKENDS=headless",
                        "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman"},
                       true)) {
         return false;
     }
-    Clock::time_point start = Clock::now();
-    std::string displays;
-    while ((displays = ReadTextFile(directory + "/displays")).empty() &&
-           SecondsSince(start) < 20.0 && !HasEnded(&compositor->process)) {
-        Pause(50);
-    }
-    std::istringstream(displays) >> compositor->waylandDisplay >> compositor->xDisplay;
-    RunToEnd({"sh", "-c", "ls \"$0\"/sway-ipc.*.sock", directory}, {}, 5.0, &compositor->ipcSocket);
-    if (!compositor->ipcSocket.empty() && compositor->ipcSocket.back() == '\n') {
-        compositor->ipcSocket.pop_back();
-    }
-    return !compositor->waylandDisplay.empty() && !compositor->xDisplay.empty() &&
-           !compositor->ipcSocket.empty();
+    return WaitUntil(
+               20.0,
+               [compositor] {
+                   if (HasEnded(&compositor->process)) {
+                       return true;
+                   }
+                   if (compositor->xDisplay.empty() || compositor->ipcSocket.empty()) {
+                       ReadDisplays(compositor);
+                   }
+                   return !compositor->ipcSocket.empty() && !compositor->xDisplay.empty() &&
+                          CompositorIsUp(*compositor);
+               },
+               0.05) &&
+           !HasEnded(&compositor->process);
 }
 
 // Reads a binary PPM (P6, maxval 255), as grim writes it.
@@ -99,35 +134,46 @@ static bool ParsePortablePixmap(const std::string &data, Picture *picture)
     return true;
 }
 
-std::vector<std::string> ClientEnvironment(const Compositor &compositor, bool x11)
+std::vector<std::string> CompositorClientEnvironment(const Compositor &compositor, bool x11)
 {
     return {"XDG_RUNTIME_DIR=" + compositor.directory,
             "WAYLAND_DISPLAY=" + compositor.waylandDisplay, "SWAYSOCK=" + compositor.ipcSocket,
             x11 ? "DISPLAY=" + compositor.xDisplay : std::string("DISPLAY")};
 }
 
-std::string AskCompositor(const Compositor &compositor, const std::vector<std::string> &command)
+std::string RunCompositorClient(const Compositor &compositor,
+                                const std::vector<std::string> &command)
 {
     std::string output;
-    RunToEnd(command, ClientEnvironment(compositor, false), 10.0, &output);
+    RunToEnd(command, CompositorClientEnvironment(compositor, false), 10.0, &output);
     return output;
 }
 
-bool GrabScreenCorner(const Compositor &compositor, int width, int height, Picture *picture)
+bool ViewOfProcess(const Compositor &compositor, pid_t pid, View *view)
 {
-    const std::string area = "0,0 " + std::to_string(width) + "x" + std::to_string(height);
-    return ParsePortablePixmap(AskCompositor(compositor, {"grim", "-t", "ppm", "-g", area, "-"}),
-                               picture);
+    // The first node of the tree, however deep, that belongs to the process
+    // and can be seen; its contents sit at window_rect inside its rect.
+    const std::string query =
+        "swaymsg -t get_tree -r | jq -r --argjson pid \"$0\" "
+        "'first(.. | objects | select(.pid? == $pid and .visible? == true)) | "
+        "\"\\(.shell) \\(.app_id // .window_properties.class // \"-\") \\(.type) "
+        "\\(.rect.x + .window_rect.x) \\(.rect.y + .window_rect.y) "
+        "\\(.window_rect.width) \\(.window_rect.height)\"'";
+    std::istringstream answer(
+        RunCompositorClient(compositor, {"sh", "-c", query, std::to_string(pid)}));
+    std::string type;
+    if (!(answer >> view->shell >> view->application >> type >> view->x >> view->y >> view->width >>
+          view->height)) {
+        return false;
+    }
+    view->floating = type == "floating_con";
+    return true;
 }
 
-std::string ShellOfProcess(const Compositor &compositor, pid_t pid)
+bool GrabView(const Compositor &compositor, const View &view, Picture *picture)
 {
-    // The first node of the tree, however deep, that belongs to the process.
-    const std::string query = "swaymsg -t get_tree -r | jq -r --argjson pid \"$0\" "
-                              "'first(.. | objects | select(.pid? == $pid) | .shell) // \"\"'";
-    std::string shell = AskCompositor(compositor, {"sh", "-c", query, std::to_string(pid)});
-    while (!shell.empty() && shell.back() == '\n') {
-        shell.pop_back();
-    }
-    return shell;
+    const std::string area = std::to_string(view.x) + "," + std::to_string(view.y) + " " +
+                             std::to_string(view.width) + "x" + std::to_string(view.height);
+    return ParsePortablePixmap(
+        RunCompositorClient(compositor, {"grim", "-t", "ppm", "-g", area, "-"}), picture);
 }

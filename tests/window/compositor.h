@@ -6,11 +6,20 @@
 #ifndef COMPOSITOR_H
 #define COMPOSITOR_H
 
+#include "picture.h"
 #include "process.h"
-#include "x_display.h"
 
 #include <string>
 #include <vector>
+
+// How sway lays out new windows.
+enum class Layout {
+    // Every window floated into the top-left corner.
+    Floating,
+    // Sway's own default: windows tiled, and only those that ask for a fixed
+    // size floated in the middle.
+    Tiling,
+};
 
 // A headless sway with a runtime directory of its own. Its destructor stops it.
 struct Compositor {
@@ -26,23 +35,34 @@ struct Compositor {
     ~Compositor();
 };
 
-// Starts sway with a black 1024 x 768 screen and no borders, every window
-// floated into the top-left corner. False when it did not come up.
-bool StartCompositor(Compositor *compositor);
+// Starts sway with a black 1024 x 768 screen in the layout, no borders or
+// title bars, and waits until
+// its screen and its Xwayland are up. False when they did not come up.
+bool StartCompositor(Compositor *compositor, Layout layout);
 
-// What a client of the compositor is given. With x11 it is pointed at
-// Xwayland; otherwise it finds only the Wayland display.
-std::vector<std::string> ClientEnvironment(const Compositor &compositor, bool x11);
+// The environment changes for a client of the compositor. With x11 it is
+// pointed at Xwayland; otherwise it finds only the Wayland display.
+std::vector<std::string> CompositorClientEnvironment(const Compositor &compositor, bool x11);
 
-// Runs a client command (grim, swaymsg, wtype) to its end; its output, or ""
-// when it failed.
-std::string AskCompositor(const Compositor &compositor, const std::vector<std::string> &command);
+// Runs a client of the compositor (grim, swaymsg, wtype) to its end; its
+// output, or "" when it failed.
+std::string RunCompositorClient(const Compositor &compositor,
+                                const std::vector<std::string> &command);
 
-// The screen's top-left width x height, as the compositor shows it (grim).
-bool GrabScreenCorner(const Compositor &compositor, int width, int height, Picture *picture);
+// How the compositor shows a process's window: "xdg_shell" for a Wayland
+// client, "xwayland" for an X one; its application id (a Wayland client's
+// app_id, an X client's class); whether it floats; where its contents are on
+// the screen.
+struct View {
+    std::string shell;
+    std::string application;
+    bool floating = false;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+// False while the process has no window that can be seen.
+bool ViewOfProcess(const Compositor &compositor, pid_t pid, View *view);
 
-// How the compositor shows the process's window: "xdg_shell" for a Wayland
-// client, "xwayland" for an X one; "" while it has none.
-std::string ShellOfProcess(const Compositor &compositor, pid_t pid);
+// The view's contents as the compositor shows them (grim).
+bool GrabView(const Compositor &compositor, const View &view, Picture *picture);
 
 #endif

@@ -30,12 +30,11 @@ TEST_F(MemcheckSession, StartDrawInputAndEscapeRaiseNoError)
     };
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture(memcheck, 120.0));
     // Under memcheck the program runs many times slower: rounds small enough
-    // for SDL's event queue, with time to take each in.
+    // for SDL's event queue, each taken in before the next.
     for (int round = 0; round < 10; ++round) {
         SendOrdinaryInput(server->connection, window, round);
-        Pause(300);
+        ASSERT_NO_FATAL_FAILURE(WaitUntilInputIsTakenIn(60.0));
     }
-    Pause(1000);
     Key(server->connection, XK_Escape, true);
     Key(server->connection, XK_Escape, false);
     // Memcheck's leak search takes a while once the program has ended.
@@ -43,7 +42,7 @@ TEST_F(MemcheckSession, StartDrawInputAndEscapeRaiseNoError)
 
     std::ifstream report(log);
     std::string line;
-    std::cout << "memcheck on " << Setting("GRADIENT_WINDOW_SDL") << " SDL 1.2:\n";
+    std::cout << "memcheck on " << TestSetting("GRADIENT_WINDOW_SDL") << " SDL 1.2:\n";
     while (std::getline(report, line)) {
         if (line.find("lost:") != std::string::npos ||
             line.find("still reachable:") != std::string::npos ||

@@ -2,6 +2,8 @@
 
 #include "program_fixture.h"
 
+#include "files.h"
+
 #include <X11/keysym.h>
 #include <sys/wait.h>
 
@@ -12,7 +14,7 @@
 
 XServer *ProgramTest::server = nullptr;
 
-std::string Setting(const char *name)
+std::string TestSetting(const char *name)
 {
     const char *value = std::getenv(name);
     return value != nullptr ? value : "";
@@ -20,7 +22,18 @@ std::string Setting(const char *name)
 
 bool OnCompat()
 {
-    return Setting("GRADIENT_WINDOW_SDL") == "compat";
+    return TestSetting("GRADIENT_WINDOW_SDL") == "compat";
+}
+
+std::string MenuEntryValue(const std::string &key)
+{
+    const std::string entry = "\n" + ReadTextFile(TestSetting("GRADIENT_WINDOW_MENU_ENTRY"));
+    const size_t at = entry.find("\n" + key + "=");
+    if (at == std::string::npos) {
+        return "";
+    }
+    const size_t start = at + key.size() + 2;
+    return entry.substr(start, entry.find('\n', start) - start);
 }
 
 std::vector<std::string> XEnvironment(const std::string &display)
@@ -30,10 +43,10 @@ std::vector<std::string> XEnvironment(const std::string &display)
 
 std::vector<std::string> ProgramCommand()
 {
-    std::istringstream words(Setting("GRADIENT_WINDOW_RUNNER"));
+    std::istringstream words(TestSetting("GRADIENT_WINDOW_RUNNER"));
     std::vector<std::string> command(std::istream_iterator<std::string>(words),
                                      std::istream_iterator<std::string>{});
-    command.push_back(Setting("GRADIENT_WINDOW_PROGRAM"));
+    command.push_back(TestSetting("GRADIENT_WINDOW_PROGRAM"));
     return command;
 }
 
@@ -42,10 +55,11 @@ long SendOrdinaryInput(Display *x, Window window, int round)
     constexpr int Motions = 80;
     constexpr unsigned long TappedKeys[] = {XK_a, XK_q, XK_space, XK_Return, XK_F1, XK_Left, XK_1};
     constexpr int Clicks = 2;
+    const Picture &scene = ReferenceScene();
     long sent = 0;
     for (int motion = 0; motion < Motions; ++motion, ++sent) {
         int step = round * Motions + motion;
-        MovePointer(x, window, (step * 7) % WindowWidth, (step * 13) % WindowHeight);
+        MovePointer(x, window, (step * 7) % scene.width, (step * 13) % scene.height);
     }
     for (unsigned long key : TappedKeys) {
         Key(x, key, true);
@@ -65,10 +79,12 @@ long SendOrdinaryInput(Display *x, Window window, int round)
     return sent;
 }
 
+// A failure here would mark the suite's tests skipped: SetUp fails each
+// test instead when the server is not there.
 void ProgramTest::SetUpTestSuite()
 {
     server = new XServer;
-    ASSERT_TRUE(StartXServer(server)) << "cannot start Xvfb";
+    StartXServer(server);
 }
 
 void ProgramTest::TearDownTestSuite()
@@ -79,9 +95,10 @@ void ProgramTest::TearDownTestSuite()
 
 void ProgramTest::SetUp()
 {
-    ASSERT_FALSE(Setting("GRADIENT_WINDOW_PROGRAM").empty())
+    ASSERT_FALSE(TestSetting("GRADIENT_WINDOW_PROGRAM").empty())
         << "GRADIENT_WINDOW_PROGRAM is not set";
-    ASSERT_NE(server->connection, nullptr);
+    ASSERT_FALSE(ReferenceScene().pixels.empty()) << "cannot read the reference scene";
+    ASSERT_NE(server->connection, nullptr) << "cannot start Xvfb";
 }
 
 void ProgramTest::TearDown()
@@ -91,9 +108,10 @@ void ProgramTest::TearDown()
     }
     heldKeys.clear();
     StopProgram(&run);
-    if (server->connection != nullptr) {
-        EXPECT_TRUE(WaitForNoWindowOfSize(server->connection, WindowWidth, WindowHeight, 5.0))
-            << "the program's window outlived the test";
+    if (server->connection != nullptr && programPid > 0) {
+        EXPECT_TRUE(WaitUntil(5.0, [this] {
+            return !ProcessIsConnected(server->connection, programPid);
+        })) << "the program's connection to the X server outlived it";
     }
 }
 
@@ -108,27 +126,81 @@ void ProgramTest::StartAndWaitForPicture(XServer *on, const std::vector<std::str
     std::vector<std::string> command = prefix;
     const std::vector<std::string> program = ProgramCommand();
     command.insert(command.end(), program.begin(), program.end());
-    const bool unshared = Setting("GRADIENT_WINDOW_X_NO_SHARED_MEMORY") == "1";
+    const bool unshared = TestSetting("GRADIENT_WINDOW_X_NO_SHARED_MEMORY") == "1";
     ASSERT_TRUE(
         StartProgram(&run, command, XEnvironment(unshared ? "unix/" + on->display : on->display)));
-    // The frame is presented in one piece: once its last pixel is there, so
-    // is the rest. Looked for in short slices, so that a program that has
-    // ended fails the test at once.
-    Clock::time_point start = Clock::now();
-    window = NoWindow;
-    while (window == NoWindow && SecondsSince(start) < seconds) {
-        ASSERT_FALSE(HasEnded(&run))
-            << "the program ended (" << DescribeStatus(&run) << ") before showing its picture";
-        window = WaitForPixel(on->connection, WindowWidth, WindowHeight, WindowWidth - 1,
-                              WindowHeight - 1, BottomRightColor, 0.1);
+    programPid = run.pid;
+    switch (WaitForFirstFrame(on->connection, &run, seconds, &window)) {
+    case FirstFrame::Shown:
+        break;
+    case FirstFrame::ProgramEnded:
+        FAIL() << "the program ended (" << DescribeStatus(&run) << ") before showing its picture";
+    case FirstFrame::NoWindow:
+        FAIL() << "no window of the program's process was shown within " << seconds << " s";
+    case FirstFrame::NoRepaint:
+        FAIL() << "the program's window was shown but not repainted when asked within " << seconds
+               << " s";
     }
-    ASSERT_NE(window, NoWindow) << "no " << WindowWidth << " x " << WindowHeight
-                                << " window showed the gradient";
-    Rgb topLeft;
-    ASSERT_TRUE(ReadPixel(on->connection, window, 0, 0, &topLeft));
-    ASSERT_TRUE(topLeft == TopLeftColor);
-    MovePointer(on->connection, window, WindowWidth / 2, WindowHeight / 2);
+    Picture picture;
+    ASSERT_TRUE(GrabWindow(on->connection, window, &picture));
+    ASSERT_TRUE(ShowsTheReferenceScene(picture));
+    MovePointer(on->connection, window, picture.width / 2, picture.height / 2);
     FocusWindow(on->connection, window);
+}
+
+bool ProgramTest::CoverAndUncover(int x, int y, int width, int height, double seconds)
+{
+    Display *connection = server->connection;
+    int left = 0, top = 0;
+    if (!WindowPosition(connection, window, &left, &top)) {
+        return false;
+    }
+    // A colour the scene does not have where the cover starts, so that the
+    // cover is seen to be there.
+    const int seenX = std::max(x, 0), seenY = std::max(y, 0);
+    const Rgb shown = PixelAt(ReferenceScene(), seenX, seenY);
+    const Rgb colour = {255 - shown.red, 255 - shown.green, 255 - shown.blue};
+    const Window cover = CoverArea(connection, left + x, top + y, width, height, colour);
+    const bool covered = WaitUntil(seconds, [&] {
+        Rgb pixel;
+        return ReadPixel(connection, window, seenX, seenY, &pixel) && pixel == colour;
+    });
+    DestroyWindow(connection, cover);
+    return covered;
+}
+
+void ProgramTest::ExpectRepaintAfterCovering(int x, int y, int width, int height, double seconds)
+{
+    ASSERT_TRUE(CoverAndUncover(x, y, width, height, seconds))
+        << "the cover never showed over the window";
+    ExpectPictureBackWithin(seconds);
+}
+
+void ProgramTest::ExpectPictureBackWithin(double seconds)
+{
+    Picture picture;
+    const bool back = WaitUntil(seconds, [&] {
+        return GrabWindow(server->connection, window, &picture) && picture == ReferenceScene();
+    });
+    EXPECT_TRUE(back) << "the picture did not come back within " << seconds
+                      << " s: " << PicturesMatch(ReferenceScene(), picture).message();
+    EXPECT_FALSE(HasEnded(&run)) << "the program ended (" << DescribeStatus(&run) << ")";
+}
+
+void ProgramTest::WaitUntilInputIsTakenIn(double seconds)
+{
+    // Events reach the program in the order they were sent, the repaint
+    // request behind the rest. The classic library repaints as it reads its
+    // events, before the program takes the ones queued ahead: the second
+    // repaint shows that the program still polls after those. Under a flood
+    // sdl12-compat drops what its event queue has no room for, repaint
+    // requests among them: one not answered within a second is sent again.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(WaitUntil(
+            seconds, [this] { return RepaintsWhenAsked(server->connection, window, 1.0); }))
+            << "the program did not repaint its window when asked within " << seconds << " s ("
+            << DescribeStatus(&run) << ")";
+    }
 }
 
 void ExpectCleanExitWithin(ProgramRun *run, double seconds)

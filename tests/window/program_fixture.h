@@ -1,5 +1,6 @@
 // program_fixture.h: the installed program in a private X server, for tests.
 //
+// Each ctest entry says what to run through its environment (TestSetting):
 // GRADIENT_WINDOW_PROGRAM names the program. GRADIENT_WINDOW_SDL, when set,
 // is "classic" or "compat": the SDL 1.2 the program must have loaded;
 // GRADIENT_WINDOW_SDL_ROOT, when set, the root it must have loaded it from.
@@ -8,11 +9,12 @@
 // GRADIENT_WINDOW_X_NO_SHARED_MEMORY=1 names the display as "unix/:N", which
 // SDL treats as a display on another machine: it then sends its images over
 // the connection rather than through shared memory.
+// GRADIENT_WINDOW_MENU_ENTRY names the installed menu entry of the program.
 
 #ifndef PROGRAM_FIXTURE_H
 #define PROGRAM_FIXTURE_H
 
-#include "reference_picture.h"
+#include "reference_scene.h"
 #include "x_display.h"
 
 #include <gtest/gtest.h>
@@ -20,23 +22,19 @@
 #include <string>
 #include <vector>
 
-// The colours at the window's top-left and bottom-right corners once the
-// picture is up.
-constexpr Rgb TopLeftColor = {255, 0, 0};
-constexpr Rgb BottomRightColor = {0, 0, 254};
-
-constexpr int WindowWidth = 512;
-constexpr int WindowHeight = 512;
-
-std::string Setting(const char *name);
+// The ctest entry's setting of that name, or "" where it has none.
+std::string TestSetting(const char *name);
 // Whether the tests run on sdl12-compat (GRADIENT_WINDOW_SDL=compat).
 bool OnCompat();
+
+// The value of the key in the installed menu entry, or "" where it has none.
+std::string MenuEntryValue(const std::string &key);
 
 // Expects the program to end with status 0 within seconds.
 void ExpectCleanExitWithin(ProgramRun *run, double seconds);
 
-// The program's environment for a display: DISPLAY set, and no Wayland
-// compositor of the machine's own for SDL 2 to pick instead.
+// The program's environment changes for an X display: DISPLAY set, and no
+// Wayland compositor for SDL 2 to pick instead.
 std::vector<std::string> XEnvironment(const std::string &display);
 
 // The program and the words of GRADIENT_WINDOW_RUNNER before it.
@@ -56,14 +54,14 @@ class ProgramTest : public testing::Test
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     void SetUp() override;
-    // Ends the run and fails the test if its window is still shown 5 s later,
-    // so that no test can find another test's window.
+    // Ends the run and fails the test if the program is still connected to
+    // the server 5 s later.
     void TearDown() override;
 
     // Starts the program, behind the command prefix (valgrind, say), on the
-    // given X server, waits at most seconds until its window shows the
-    // picture, then puts the pointer and the keyboard focus on the window.
-    // Fails at once if the program ends before that.
+    // given X server, waits for its first frame (WaitForFirstFrame) and fails
+    // at once unless that frame is the reference scene; then puts the pointer
+    // and the keyboard focus on the window.
     void StartAndWaitForPicture(const std::vector<std::string> &prefix = {}, double seconds = 10.0);
     void StartAndWaitForPicture(XServer *on, const std::vector<std::string> &prefix,
                                 double seconds);
@@ -71,6 +69,20 @@ class ProgramTest : public testing::Test
     {
         ::ExpectCleanExitWithin(&run, seconds);
     }
+    // Waits at most seconds until the program's window shows the reference
+    // scene (again), and fails naming the difference if it does not.
+    void ExpectPictureBackWithin(double seconds);
+    // Covers the given part of the program's window (in its coordinates) with
+    // a window of the test's own, waits at most seconds until the cover
+    // shows, and takes it away again: the window system then asks the program
+    // to repaint that part. False when the cover never showed.
+    bool CoverAndUncover(int x, int y, int width, int height, double seconds);
+    // CoverAndUncover, and the reference scene expected back within seconds.
+    void ExpectRepaintAfterCovering(int x, int y, int width, int height, double seconds);
+    // Waits at most seconds until the program has taken in every event sent
+    // so far and still polls: twice a repaint asked for and seen to be made
+    // (RepaintsWhenAsked).
+    void WaitUntilInputIsTakenIn(double seconds = 2.0);
     // Key presses through XTest on the suite's server. A key still held when
     // the test ends is released by TearDown, so that no test starts with a
     // key held down.
@@ -80,6 +92,7 @@ class ProgramTest : public testing::Test
 
     static XServer *server;
     ProgramRun run;
+    pid_t programPid = -1;
     Window window = NoWindow;
     std::vector<unsigned long> heldKeys;
 };

@@ -6,19 +6,39 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 
-std::string LoadedSdlLibrary(pid_t pid)
+// The path of the first library mapped into the process whose name holds
+// the given text, or "".
+static std::string LoadedLibrary(pid_t pid, const std::string &name)
 {
     std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
     std::string line;
     while (std::getline(maps, line)) {
         size_t path = line.find('/');
-        if (path != std::string::npos && line.find("libSDL-1.2.so", path) != std::string::npos) {
+        if (path != std::string::npos && line.find(name, path) != std::string::npos) {
             return line.substr(path);
         }
     }
     return "";
+}
+
+std::string LoadedSdlLibrary(pid_t pid)
+{
+    return LoadedLibrary(pid, "libSDL-1.2.so");
+}
+
+std::vector<int> LoadedSdl2Version(pid_t pid)
+{
+    const std::string prefix = "libSDL2-2.0.so.0.";
+    const std::string library = LoadedLibrary(pid, prefix);
+    int minorTimesHundred = 0, patch = 0;
+    if (library.empty() || std::sscanf(library.c_str() + library.rfind(prefix) + prefix.size(),
+                                       "%d.%d", &minorTimesHundred, &patch) != 2) {
+        return {};
+    }
+    return {2, minorTimesHundred / 100, patch};
 }
 
 // SDL_Linked_Version's result, as SDL 1.2 lays it out.

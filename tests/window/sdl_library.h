@@ -13,6 +13,10 @@ std::string LoadedSdlLibrary(pid_t pid);
 // What SDL_Linked_Version of that library reports, as {major, minor, patch},
 // or {} when it cannot be loaded.
 std::vector<int> SdlLibraryVersion(const std::string &library);
+// The version of the SDL 2 library mapped into the process, read from its
+// file name (libSDL2-2.0.so.0.MMNN.P is 2.MM.P; sdl2-compat names itself so
+// too), or {} when it has none.
+std::vector<int> LoadedSdl2Version(pid_t pid);
 // sdl12-compat reports 1.2.50 or later; the classic library stopped at 1.2.15.
 bool IsSdl12Compat(const std::vector<int> &version);
 

@@ -22,24 +22,25 @@ TEST_F(InputFlood, HundredThousandEventsLeaveItUpAndItsMemoryFlat)
     constexpr long AllowedGrowthKibibytes = 1024;
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
     Display *x = server->connection;
-    Pause(200);
+    ASSERT_NO_FATAL_FAILURE(WaitUntilInputIsTakenIn());
     const long before = StatusKibibytes(run.pid, "VmRSS");
     ASSERT_GT(before, 0);
 
-    // Paced at no more than about 50,000 events a second: sdl12-compat takes
-    // clicks and focus changes in far more slowly than the classic library,
-    // and input that outruns a program piles up in its buffers.
+    // Paced by the program itself: every few rounds wait until it has taken
+    // in what was sent. sdl12-compat takes clicks and focus changes in far
+    // more slowly than the classic library, and input that outruns a program
+    // piles up in its buffers.
+    constexpr int RoundsAhead = 25;
     Clock::time_point start = Clock::now();
     long sent = 0;
     for (int round = 0; sent < Events; ++round) {
         sent += SendOrdinaryInput(x, window, round);
-        ASSERT_FALSE(HasEnded(&run)) << "the program ended after " << sent << " events";
-        Pause(2);
+        if (round % RoundsAhead == RoundsAhead - 1) {
+            ASSERT_NO_FATAL_FAILURE(WaitUntilInputIsTakenIn(10.0)) << "after " << sent << " events";
+        }
     }
-    Sync(x);
+    ASSERT_NO_FATAL_FAILURE(WaitUntilInputIsTakenIn(10.0));
     const double floodSeconds = SecondsSince(start);
-    Pause(500); // let it drain what is still queued
-    ASSERT_FALSE(HasEnded(&run));
     const long after = StatusKibibytes(run.pid, "VmRSS");
     std::cout << sent << " events in " << floodSeconds << " s; resident memory " << before
               << " KiB before, " << after << " KiB after" << std::endl;

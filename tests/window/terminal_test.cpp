@@ -4,6 +4,8 @@
 #include "files.h"
 #include "program_fixture.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,8 +53,15 @@ static std::vector<std::string> Lines(const std::string &text)
     return lines;
 }
 
-// Whether the line sets a foreground or background colour of the family:
-// 1 red, 4 blue (the normal and the bright forms).
+// The terminal colour nearest to a colour: 0 black, 1 red, 2 green, 4 blue
+// and their sums.
+static int TerminalColourOf(Rgb colour)
+{
+    return (colour.red > 127 ? 1 : 0) | (colour.green > 127 ? 2 : 0) | (colour.blue > 127 ? 4 : 0);
+}
+
+// Whether the line sets a foreground or background colour of the terminal
+// colour (its normal or bright form).
 static bool HasColour(const std::string &line, int colour)
 {
     const int bases[] = {30, 40, 90, 100};
@@ -71,14 +80,30 @@ static std::string ShellCommand(const std::vector<std::string> &words)
     return command;
 }
 
+// Whether a server listens on the Unix socket.
+static bool Listens(const std::string &socketPath)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (socketPath.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    socketPath.copy(address.sun_path, socketPath.size());
+    const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool connected =
+        client >= 0 &&
+        connect(client, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    if (client >= 0) {
+        close(client);
+    }
+    return connected;
+}
+
 // Waits at most seconds for the status file the shell writes once the
 // program has ended; its contents, or "" if it did not end.
 static std::string WaitForStatus(const std::string &status, double seconds)
 {
-    Clock::time_point start = Clock::now();
-    while (ReadTextFile(status).empty() && SecondsSince(start) < seconds) {
-        Pause(20);
-    }
+    WaitUntil(seconds, [&] { return !ReadTextFile(status).empty(); });
     return ReadTextFile(status);
 }
 
@@ -87,21 +112,20 @@ static std::string WaitForStatus(const std::string &status, double seconds)
 // text driver, and the program says that it cannot show its window.
 TEST(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
 {
-    ASSERT_FALSE(Setting("GRADIENT_WINDOW_PROGRAM").empty())
+    ASSERT_FALSE(TestSetting("GRADIENT_WINDOW_PROGRAM").empty())
         << "GRADIENT_WINDOW_PROGRAM is not set";
+    const Picture &scene = ReferenceScene();
+    ASSERT_FALSE(scene.pixels.empty()) << "cannot read the reference scene";
     Terminal terminal;
     ASSERT_FALSE(terminal.directory.empty());
+    // No display of any kind (the harness passes none on): SDL has the
+    // terminal alone. Inside it the terminal type is tmux's own.
     ASSERT_TRUE(StartProgram(&terminal.server, {"tmux", "-D", "-S", terminal.socket}, {}, true));
-    // The server is up once its socket is there.
-    Clock::time_point start = Clock::now();
-    while (access(terminal.socket.c_str(), F_OK) != 0 && SecondsSince(start) < 5.0) {
-        Pause(20);
-    }
+    ASSERT_TRUE(WaitUntil(5.0, [&] { return Listens(terminal.socket); }))
+        << "the terminal server did not start";
     const std::string status = terminal.directory + "/status";
-    // No display of any kind: SDL has the terminal alone.
-    const std::string shell = "env -u DISPLAY -u WAYLAND_DISPLAY " +
-                              ShellCommand(ProgramCommand()) + "; echo $? > '" + status +
-                              "'; sleep 60";
+    const std::string shell =
+        ShellCommand(ProgramCommand()) + "; echo $? > '" + status + "'; sleep 60";
     ASSERT_TRUE(terminal.Command({"new-session", "-d", "-s", "program", "-x",
                                   std::to_string(TerminalColumns), "-y",
                                   std::to_string(TerminalRows), shell}));
@@ -118,30 +142,37 @@ TEST(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
         return;
     }
 
-    // The picture takes every row but the last, where the cursor stays.
+    // The picture takes every row but the last, where the cursor stays, with
+    // the top-left corner's colour along the top and the bottom-right one's
+    // along the bottom. There is no exact picture to compare with, so the
+    // wait is for those; what is drawn on the way there is not the picture.
     const size_t PictureRows = TerminalRows - 1;
+    const int topColour = TerminalColourOf(PixelAt(scene, 0, 0));
+    const int bottomColour = TerminalColourOf(PixelAt(scene, scene.width - 1, scene.height - 1));
     std::vector<std::string> screen;
-    start = Clock::now();
-    do {
-        Pause(100);
-        std::string captured;
-        terminal.Command({"capture-pane", "-p", "-e", "-t", "program"}, &captured);
-        screen = Lines(captured);
-    } while (screen.size() < PictureRows && SecondsSince(start) < 10.0);
-    ASSERT_GE(screen.size(), PictureRows) << "the picture was not drawn";
-
-    std::string plain;
-    ASSERT_TRUE(terminal.Command({"capture-pane", "-p", "-t", "program"}, &plain));
     long blank = 0, cells = 0;
-    for (const std::string &line : Lines(plain)) {
-        cells += TerminalColumns;
-        blank += TerminalColumns - static_cast<long>(line.size()) +
-                 std::count(line.begin(), line.end(), ' ');
-    }
+    std::string plain;
+    const auto drawn = [&] {
+        std::string coloured;
+        terminal.Command({"capture-pane", "-p", "-e", "-t", "program"}, &coloured);
+        terminal.Command({"capture-pane", "-p", "-t", "program"}, &plain);
+        screen = Lines(coloured);
+        blank = 0;
+        cells = 0;
+        for (const std::string &line : Lines(plain)) {
+            cells += TerminalColumns;
+            blank += TerminalColumns - static_cast<long>(line.size()) +
+                     std::count(line.begin(), line.end(), ' ');
+        }
+        return screen.size() >= PictureRows && blank * 5 < cells &&
+               HasColour(screen.front(), topColour) && HasColour(screen.back(), bottomColour);
+    };
+    WaitUntil(10.0, [&] { return drawn() || !ReadTextFile(status).empty(); });
+    ASSERT_EQ(ReadTextFile(status), "") << "the program ended before drawing its picture";
+    ASSERT_GE(screen.size(), PictureRows) << "the picture was not drawn";
     EXPECT_LT(blank * 5, cells) << "most of the terminal should hold the picture:\n" << plain;
-    // Red along the top, blue along the bottom.
-    EXPECT_TRUE(HasColour(screen.front(), 1)) << screen.front();
-    EXPECT_TRUE(HasColour(screen.back(), 4)) << screen.back();
+    EXPECT_TRUE(HasColour(screen.front(), topColour)) << screen.front();
+    EXPECT_TRUE(HasColour(screen.back(), bottomColour)) << screen.back();
 
     ASSERT_TRUE(terminal.Command({"send-keys", "-t", "program", "Escape"}));
     EXPECT_EQ(WaitForStatus(status, 5.0), "0\n") << "Escape did not end the program with status 0";

@@ -5,14 +5,71 @@
 
 #include "compositor.h"
 #include "program_fixture.h"
+#include "sdl_library.h"
+
+#include <iostream>
 
 class WaylandTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(TestSetting("GRADIENT_WINDOW_PROGRAM").empty())
+            << "GRADIENT_WINDOW_PROGRAM is not set";
+        ASSERT_FALSE(ReferenceScene().pixels.empty()) << "cannot read the reference scene";
+        ASSERT_TRUE(compositorUp) << "cannot start sway";
+    }
+
+    void TearDown() override
+    {
+        StopProgram(&run);
+        View remaining;
+        EXPECT_TRUE(WaitUntil(5.0, [&] { return !ViewOfProcess(*compositor, pid, &remaining); }))
+            << "the program's window outlived the test";
+    }
+
+    // Starts the program and waits until the compositor shows a window of its
+    // process with a frame in it (a freshly mapped window is one colour).
+    // sdl12-compat is left to pick Wayland by itself; the classic library
+    // knows only X, and finds Xwayland.
+    void StartAndWaitForFrame()
+    {
+        ASSERT_TRUE(StartProgram(&run, ProgramCommand(),
+                                 CompositorClientEnvironment(*compositor, !OnCompat())));
+        pid = run.pid;
+        bool ended = false, shown = false;
+        WaitUntil(10.0, [&] {
+            ended = HasEnded(&run);
+            shown = !ended && ViewOfProcess(*compositor, pid, &view) &&
+                    GrabView(*compositor, view, &picture) && !IsOneColour(picture);
+            return ended || shown;
+        });
+        ASSERT_FALSE(ended) << "the program ended (" << DescribeStatus(&run)
+                            << ") before showing its picture";
+        ASSERT_TRUE(shown) << "the compositor showed no frame of the program's window in 10 s";
+    }
+
+    // Started by each suite's SetUpTestSuite; a failure there would mark the
+    // suite's tests skipped, so SetUp fails each test instead.
+    static Compositor *compositor;
+    static bool compositorUp;
+    ProgramRun run;
+    pid_t pid = -1;
+    View view;
+    Picture picture;
+};
+
+Compositor *WaylandTest::compositor = nullptr;
+bool WaylandTest::compositorUp = false;
+
+// In the layout that floats every window into the corner.
+class FloatingWaylandTest : public WaylandTest
 {
   protected:
     static void SetUpTestSuite()
     {
         compositor = new Compositor;
-        ASSERT_TRUE(StartCompositor(compositor)) << "cannot start sway";
+        compositorUp = StartCompositor(compositor, Layout::Floating);
     }
 
     static void TearDownTestSuite()
@@ -21,71 +78,86 @@ class WaylandTest : public testing::Test
         compositor = nullptr;
     }
 
-    void SetUp() override
-    {
-        ASSERT_FALSE(Setting("GRADIENT_WINDOW_PROGRAM").empty())
-            << "GRADIENT_WINDOW_PROGRAM is not set";
-        ASSERT_NE(compositor, nullptr);
-    }
-
-    void TearDown() override
-    {
-        StopProgram(&run);
-        Clock::time_point start = Clock::now();
-        while (!ShellOfProcess(*compositor, pid).empty() && SecondsSince(start) < 5.0) {
-            Pause(50);
-        }
-        EXPECT_EQ(ShellOfProcess(*compositor, pid), "") << "the program's window outlived the test";
-    }
-
-    // sdl12-compat is left to pick Wayland by itself; the classic library
-    // knows only X, and finds Xwayland.
     void StartAndWaitForPicture()
     {
-        ASSERT_TRUE(
-            StartProgram(&run, ProgramCommand(), ClientEnvironment(*compositor, !OnCompat())));
-        pid = run.pid;
-        Clock::time_point start = Clock::now();
-        long differing = -1;
-        do {
-            ASSERT_FALSE(HasEnded(&run))
-                << "the program ended (" << DescribeStatus(&run) << ") before showing its picture";
-            Pause(100);
-            Picture picture;
-            if (GrabScreenCorner(*compositor, WindowWidth, WindowHeight, &picture)) {
-                differing = PixelsDifferingFromReference(picture);
-            }
-        } while (differing != 0 && SecondsSince(start) < 10.0);
-        ASSERT_EQ(differing, 0) << "pixels differing from the reference";
+        ASSERT_NO_FATAL_FAILURE(StartAndWaitForFrame());
+        ASSERT_TRUE(ShowsTheReferenceScene(picture));
     }
-
-    static Compositor *compositor;
-    ProgramRun run;
-    pid_t pid = -1;
 };
 
-Compositor *WaylandTest::compositor = nullptr;
-
-TEST_F(WaylandTest, ShowsTheGradientPixelForPixelThroughTheCompositor)
+TEST_F(FloatingWaylandTest, ShowsTheGradientPixelForPixelThroughTheCompositor)
 {
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
-    EXPECT_EQ(ShellOfProcess(*compositor, pid), OnCompat() ? "xdg_shell" : "xwayland");
+    EXPECT_EQ(view.shell, OnCompat() ? "xdg_shell" : "xwayland");
 }
 
-TEST_F(WaylandTest, EscapeFromAVirtualKeyboardEndsTheProgram)
+// Docks match a Wayland window to its menu entry by its app_id, an X one by
+// its class; the menu entry names it as StartupWMClass.
+TEST_F(FloatingWaylandTest, ApplicationIdIsTheOneItsMenuEntryNames)
+{
+    const std::string named = MenuEntryValue("StartupWMClass");
+    ASSERT_FALSE(named.empty()) << "the installed menu entry names no StartupWMClass";
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
+    EXPECT_EQ(view.application, named);
+}
+
+TEST_F(FloatingWaylandTest, EscapeFromAVirtualKeyboardEndsTheProgram)
 {
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
     // The pauses give the program time to take the new keyboard's keymap
     // before the key comes, and the key before the keyboard goes.
-    AskCompositor(*compositor, {"wtype", "-s", "400", "-k", "Escape", "-s", "400"});
+    RunCompositorClient(*compositor, {"wtype", "-s", "400", "-k", "Escape", "-s", "400"});
     ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(&run, 2.0));
 }
 
-TEST_F(WaylandTest, CompositorCloseRequestEndsTheProgram)
+TEST_F(FloatingWaylandTest, CompositorCloseRequestEndsTheProgram)
 {
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
     EXPECT_FALSE(
-        AskCompositor(*compositor, {"swaymsg", "[pid=" + std::to_string(pid) + "]", "kill"})
+        RunCompositorClient(*compositor, {"swaymsg", "[pid=" + std::to_string(pid) + "]", "kill"})
             .empty());
     ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(&run, 2.0));
+}
+
+// In sway's own tiling layout a window that asks for a fixed size before it
+// is first shown floats at that size. SDL 2 before 2.32 (Debian 12's 2.26)
+// shows a Wayland window first and gives its size limits only afterwards:
+// sway tiles it, SDL 2 takes the tile's size, and sdl12-compat scales the
+// picture to fit the tile.
+class TilingWaylandTest : public WaylandTest
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        compositor = new Compositor;
+        compositorUp = StartCompositor(compositor, Layout::Tiling);
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete compositor;
+        compositor = nullptr;
+    }
+};
+
+TEST_F(TilingWaylandTest, FixedSizeWindowFloatsAtItsSizeWhereSdlSaysSoInTime)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForFrame());
+    const std::vector<int> sdl2 = LoadedSdl2Version(pid);
+    const bool sdl2Tells = OnCompat() ? !sdl2.empty() && (sdl2[0] > 2 || sdl2[1] >= 32) : true;
+    std::cout << "SDL 2 loaded: "
+              << (sdl2.empty() ? std::string("none")
+                               : std::to_string(sdl2[0]) + "." + std::to_string(sdl2[1]) + "." +
+                                     std::to_string(sdl2[2]))
+              << "; the window is " << (view.floating ? "floating" : "tiled") << ", " << view.width
+              << " x " << view.height << std::endl;
+    if (sdl2Tells) {
+        EXPECT_TRUE(view.floating);
+        EXPECT_TRUE(ShowsTheReferenceScene(picture));
+    } else {
+        // What the README states for this SDL 2: tiled, the picture scaled.
+        EXPECT_FALSE(view.floating);
+        EXPECT_FALSE(view.width == ReferenceScene().width &&
+                     view.height == ReferenceScene().height);
+    }
 }

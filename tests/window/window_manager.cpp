@@ -1,4 +1,4 @@
-// window_manager.cpp: asking a window manager, and covering windows.
+// window_manager.cpp: asking a window manager, and knowing it is there.
 
 #include <X11/Xlib.h>
 
@@ -31,43 +31,35 @@ std::vector<Window> ManagedWindows(Display *connection)
     return managed;
 }
 
-Window ManagedWindowOfSize(Display *connection, int width, int height)
+// Maps a probe window, waits at most seconds for the manager to take it in,
+// and destroys it again.
+static bool ProbeIsManaged(Display *connection, double seconds)
 {
-    for (Window managed : ManagedWindows(connection)) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(connection, managed, &attributes) &&
-            attributes.map_state == IsViewable && attributes.width == width &&
-            attributes.height == height) {
-            return managed;
-        }
-    }
-    return NoWindow;
+    const Window probe =
+        XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 16, 16, 0, 0, 0);
+    XMapWindow(connection, probe);
+    XSync(connection, False);
+    const bool managed = WaitUntil(seconds, [&] {
+        const std::vector<Window> clients = ManagedWindows(connection);
+        return std::find(clients.begin(), clients.end(), probe) != clients.end() &&
+               WindowIsViewable(connection, probe);
+    });
+    XDestroyWindow(connection, probe);
+    XSync(connection, False);
+    return managed;
+}
+
+bool WaitUntilManaging(Display *connection, double seconds)
+{
+    // A manager still starting up may drop a window mapped before it is ready
+    // for it: such a probe is given up after a second and another one tried.
+    return WaitUntil(seconds, [connection] { return ProbeIsManaged(connection, 1.0); });
 }
 
 void IconifyWindow(Display *connection, Window window)
 {
     XIconifyWindow(connection, window, DefaultScreen(connection));
     XFlush(connection);
-}
-
-Window CoverArea(Display *connection, int x, int y, int width, int height)
-{
-    XSetWindowAttributes attributes;
-    attributes.override_redirect = True;
-    attributes.background_pixel = WhitePixel(connection, DefaultScreen(connection));
-    Window cover =
-        XCreateWindow(connection, DefaultRootWindow(connection), x, y, static_cast<unsigned>(width),
-                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                      CWOverrideRedirect | CWBackPixel, &attributes);
-    XMapRaised(connection, cover);
-    XSync(connection, False);
-    return cover;
-}
-
-void DestroyWindow(Display *connection, Window window)
-{
-    XDestroyWindow(connection, window);
-    XSync(connection, False);
 }
 
 static std::string WindowId(Window window)
@@ -77,23 +69,11 @@ static std::string WindowId(Window window)
     return id;
 }
 
-static std::vector<std::string> DisplayEnvironment(const std::string &display)
-{
-    return {"DISPLAY=" + display, "WAYLAND_DISPLAY"};
-}
-
 bool AskWindowManager(const std::string &display, Window window,
                       const std::vector<std::string> &arguments)
 {
     std::vector<std::string> command = {"wmctrl", "-i"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::replace(command.begin(), command.end(), std::string("WINDOW"), WindowId(window));
-    return RunToEnd(command, DisplayEnvironment(display), 5.0);
-}
-
-bool RunsOpenbox(const std::string &display)
-{
-    std::string answer;
-    return RunToEnd({"wmctrl", "-m"}, DisplayEnvironment(display), 5.0, &answer, true) &&
-           answer.find("Openbox") != std::string::npos;
+    return RunToEnd(command, {"DISPLAY=" + display}, 5.0);
 }

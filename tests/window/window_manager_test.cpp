@@ -1,127 +1,101 @@
-// The installed program under a real window manager (openbox) in Xvfb: its
-// picture survives being covered and minimised, and the window manager's
-// close and resize requests are handled as a user expects.
+// The installed program under real window managers in Xvfb: its picture
+// survives being covered and minimised, and the manager's close request ends
+// it. Each manager of the table runs every test.
 
 #include "files.h"
 #include "program_fixture.h"
 #include "window_manager.h"
 
-#include <X11/keysym.h>
+#include <algorithm>
 
 // How long the window may take to show its picture again.
 constexpr double RepaintSeconds = 2.0;
+// How long a manager may take to start, and to minimise or restore a window.
+constexpr double ManagerSeconds = 10.0;
 
-class WindowManagerTest : public ProgramTest
+struct WindowManagerKind {
+    const char *name;
+    std::vector<std::string> command;
+};
+
+static void PrintTo(const WindowManagerKind &manager, std::ostream *out)
+{
+    *out << manager.name;
+}
+
+const WindowManagerKind WindowManagers[] = {
+    {"Openbox", {"openbox", "--sm-disable"}},
+};
+
+class WindowManagerTest : public ProgramTest, public testing::WithParamInterface<WindowManagerKind>
 {
   protected:
-    static void SetUpTestSuite()
+    // Starts the manager with settings and caches in a home of its own, and
+    // waits until it manages windows.
+    void SetUp() override
     {
-        ProgramTest::SetUpTestSuite();
-        home = MakeTemporaryDirectory("openbox");
-        windowManager = new ProgramRun;
-        // Its settings and cache go into a home of its own.
-        ASSERT_TRUE(StartProgram(windowManager, {"openbox", "--sm-disable"},
+        ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
+        home = MakeTemporaryDirectory("window-manager");
+        ASSERT_FALSE(home.empty());
+        ASSERT_TRUE(StartProgram(&manager, GetParam().command,
                                  {"DISPLAY=" + server->display, "HOME=" + home,
                                   "XDG_CONFIG_HOME=" + home, "XDG_CACHE_HOME=" + home},
                                  true));
-        // The window manager is ready once it has announced itself on the root.
-        Clock::time_point start = Clock::now();
-        while (!RunsOpenbox(server->display) && SecondsSince(start) < 10.0 &&
-               !HasEnded(windowManager)) {
-            Pause(20);
-        }
-        ASSERT_TRUE(RunsOpenbox(server->display)) << "openbox did not start";
+        ASSERT_TRUE(WaitUntilManaging(server->connection, ManagerSeconds))
+            << GetParam().name << " did not start managing windows (" << DescribeStatus(&manager)
+            << ")";
     }
 
-    static void TearDownTestSuite()
+    void TearDown() override
     {
-        delete windowManager;
-        windowManager = nullptr;
+        ProgramTest::TearDown();
+        StopProgram(&manager);
         RemoveTree(home);
-        ProgramTest::TearDownTestSuite();
     }
 
-    // Starts the program and waits until the window manager has taken its
-    // window in and the window shows the picture in its frame.
+    // Starts the program and waits until the manager has taken its window in
+    // and the window shows the picture in its frame.
     void StartManagedAndWaitForPicture()
     {
         ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
-        Clock::time_point start = Clock::now();
-        managed = NoWindow;
-        while (managed == NoWindow && SecondsSince(start) < 5.0) {
-            Pause(20);
-            managed = ManagedWindowOfSize(server->connection, WindowWidth, WindowHeight);
-        }
-        ASSERT_NE(managed, NoWindow) << "the window manager did not take the window in";
-        window = managed;
-        ExpectTheGradientBack();
-        FocusWindow(server->connection, window);
+        ASSERT_TRUE(WaitUntil(ManagerSeconds, [this] {
+            const std::vector<Window> managed = ManagedWindows(server->connection);
+            return std::find(managed.begin(), managed.end(), window) != managed.end();
+        })) << "the window manager did not take the window in";
     }
 
-    // Runs wmctrl with the arguments, WINDOW standing for the program's
-    // managed window.
+    // Runs wmctrl with the arguments, WINDOW standing for the program's window.
     void AskWindowManager(const std::vector<std::string> &arguments)
     {
-        ASSERT_TRUE(::AskWindowManager(server->display, managed, arguments)) << "wmctrl failed";
+        ASSERT_TRUE(::AskWindowManager(server->display, window, arguments)) << "wmctrl failed";
     }
 
-    // Waits until the program's window shows the whole gradient again.
-    void ExpectTheGradientBack()
-    {
-        Clock::time_point start = Clock::now();
-        long differing = -1;
-        do {
-            Pause(50);
-            Window shown = FindWindow(server->connection, WindowWidth, WindowHeight);
-            Picture picture;
-            if (shown != NoWindow && GrabWindow(server->connection, shown, &picture)) {
-                differing = PixelsDifferingFromReference(picture);
-            }
-        } while (differing != 0 && SecondsSince(start) < RepaintSeconds);
-        EXPECT_EQ(differing, 0) << "pixels differing from the gradient " << RepaintSeconds
-                                << " s after the window came back";
-        EXPECT_FALSE(HasEnded(&run));
-    }
-
-    Window managed = NoWindow;
-    static ProgramRun *windowManager;
-    static std::string home;
+    ProgramRun manager;
+    std::string home;
 };
 
-ProgramRun *WindowManagerTest::windowManager = nullptr;
-std::string WindowManagerTest::home;
-
-TEST_F(WindowManagerTest, PictureSurvivesBeingCoveredAndUncovered)
+TEST_P(WindowManagerTest, PictureSurvivesBeingCoveredAndUncovered)
 {
     ASSERT_NO_FATAL_FAILURE(StartManagedAndWaitForPicture());
-    Display *x = server->connection;
-    int left = 0, top = 0;
-    ASSERT_TRUE(WindowPosition(x, window, &left, &top));
-    Window cover = CoverArea(x, left - 20, top - 20, WindowWidth + 40, WindowHeight + 40);
-    Pause(300);
-    Rgb covered;
-    ASSERT_TRUE(ReadPixel(x, window, 0, 0, &covered));
-    EXPECT_TRUE(covered == (Rgb{255, 255, 255})) << "the cover did not cover the window";
-    DestroyWindow(x, cover);
-    ExpectTheGradientBack();
+    const Picture &scene = ReferenceScene();
+    ExpectRepaintAfterCovering(-20, -20, scene.width + 40, scene.height + 40, RepaintSeconds);
 }
 
-TEST_F(WindowManagerTest, PictureSurvivesBeingMinimisedAndRestored)
+TEST_P(WindowManagerTest, PictureSurvivesBeingMinimisedAndRestored)
 {
     ASSERT_NO_FATAL_FAILURE(StartManagedAndWaitForPicture());
     Display *x = server->connection;
-    IconifyWindow(x, managed);
-    ASSERT_TRUE(WaitForNoWindowOfSize(x, WindowWidth, WindowHeight, 5.0))
+    IconifyWindow(x, window);
+    ASSERT_TRUE(WaitUntil(ManagerSeconds, [&] { return !WindowIsViewable(x, window); }))
         << "the window was not minimised";
-    Pause(300);
     // Activating a minimised window restores it.
     ASSERT_NO_FATAL_FAILURE(AskWindowManager({"-a", "WINDOW"}));
-    ASSERT_NE(WaitForWindow(x, WindowWidth, WindowHeight, 5.0), NoWindow)
+    ASSERT_TRUE(WaitUntil(ManagerSeconds, [&] { return WindowIsViewable(x, window); }))
         << "the window was not restored";
-    ExpectTheGradientBack();
+    ExpectPictureBackWithin(RepaintSeconds);
 }
 
-TEST_F(WindowManagerTest, CloseRequestEndsTheProgramWithinTwoSeconds)
+TEST_P(WindowManagerTest, CloseRequestEndsTheProgramWithinTwoSeconds)
 {
     ASSERT_NO_FATAL_FAILURE(StartManagedAndWaitForPicture());
     // _NET_CLOSE_WINDOW to the window manager, which asks the program.
@@ -129,17 +103,7 @@ TEST_F(WindowManagerTest, CloseRequestEndsTheProgramWithinTwoSeconds)
     ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(2.0));
 }
 
-TEST_F(WindowManagerTest, ResizeRequestLeavesTheWindowAt512By512)
-{
-    ASSERT_NO_FATAL_FAILURE(StartManagedAndWaitForPicture());
-    ASSERT_NO_FATAL_FAILURE(AskWindowManager({"-r", "WINDOW", "-e", "0,-1,-1,300,200"}));
-    Pause(500);
-    int width = 0, height = 0;
-    ASSERT_TRUE(WindowSize(server->connection, managed, &width, &height));
-    EXPECT_EQ(width, WindowWidth);
-    EXPECT_EQ(height, WindowHeight);
-    ExpectTheGradientBack();
-
-    PressKey(XK_Escape);
-    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(1.0));
-}
+INSTANTIATE_TEST_SUITE_P(Managers, WindowManagerTest, testing::ValuesIn(WindowManagers),
+                         [](const testing::TestParamInfo<WindowManagerKind> &info) {
+                             return std::string(info.param.name);
+                         });

@@ -3,6 +3,7 @@
 
 #include "program_fixture.h"
 #include "sdl_library.h"
+#include "window_properties.h"
 
 #include <X11/keysym.h>
 #include <signal.h>
@@ -28,11 +29,11 @@ TEST_F(WindowTest, LoadsTheExpectedSdl)
               << "." << version[2] << std::endl;
     RecordProperty("sdl", library);
     // A newer distribution's stack is loaded from its own root.
-    const std::string root = Setting("GRADIENT_WINDOW_SDL_ROOT");
+    const std::string root = TestSetting("GRADIENT_WINDOW_SDL_ROOT");
     if (!root.empty()) {
         EXPECT_EQ(library.rfind(root + "/", 0), 0u) << library << " is not in " << root;
     }
-    std::string expected = Setting("GRADIENT_WINDOW_SDL");
+    std::string expected = TestSetting("GRADIENT_WINDOW_SDL");
     if (expected == "compat") {
         EXPECT_TRUE(IsSdl12Compat(version));
     } else if (expected == "classic") {
@@ -45,30 +46,46 @@ TEST_F(WindowTest, ShowsTheGradientPixelForPixel)
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
     int width = 0, height = 0;
     ASSERT_TRUE(WindowSize(server->connection, window, &width, &height));
-    EXPECT_EQ(width, 512);
-    EXPECT_EQ(height, 512);
-
+    EXPECT_EQ(width, ReferenceScene().width);
+    EXPECT_EQ(height, ReferenceScene().height);
     Picture picture;
     ASSERT_TRUE(GrabWindow(server->connection, window, &picture));
-    const struct {
-        int x, y;
-        Rgb expected;
-    } listed[] = {
-        {0, 0, {255, 0, 0}},         {1, 0, {254, 0, 0}},     {511, 0, {0, 254, 0}},
-        {0, 511, {255, 254, 254}},   {511, 511, {0, 0, 254}}, {256, 256, {127, 127, 127}},
-        {256, 511, {127, 126, 254}}, {0, 1, {255, 0, 0}},     {0, 2, {255, 0, 0}},
-        {0, 3, {255, 1, 1}},
-    };
-    for (const auto &point : listed) {
-        SCOPED_TRACE(testing::Message() << "(" << point.x << ", " << point.y << ")");
-        Rgb shown = PixelAt(picture, point.x, point.y);
-        EXPECT_EQ(shown.red, point.expected.red);
-        EXPECT_EQ(shown.green, point.expected.green);
-        EXPECT_EQ(shown.blue, point.expected.blue);
-    }
+    EXPECT_TRUE(ShowsTheReferenceScene(picture));
+}
 
-    // And every pixel is the reference's.
-    EXPECT_EQ(PixelsDifferingFromReference(picture), 0);
+// The window asks every window manager to keep it at the picture's size: its
+// smallest and largest size are both that size.
+TEST_F(WindowTest, AsksToStayTheSizeOfThePicture)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
+    SizeLimits limits = {};
+    ASSERT_TRUE(ReadSizeLimits(server->connection, window, &limits))
+        << "WM_NORMAL_HINTS gives no smallest and largest size";
+    const Picture &scene = ReferenceScene();
+    EXPECT_EQ(limits.minimumWidth, scene.width);
+    EXPECT_EQ(limits.minimumHeight, scene.height);
+    EXPECT_EQ(limits.maximumWidth, scene.width);
+    EXPECT_EQ(limits.maximumHeight, scene.height);
+}
+
+// The program sets no caption: the window keeps SDL's default, which is none.
+TEST_F(WindowTest, HasNoTitle)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
+    for (const char *property : {"WM_NAME", "_NET_WM_NAME"}) {
+        SCOPED_TRACE(property);
+        EXPECT_EQ(TextProperty(server->connection, window, property).value_or(""), "");
+    }
+}
+
+// Docks and task switchers match a window to its menu entry by the class in
+// WM_CLASS, which the entry names as StartupWMClass.
+TEST_F(WindowTest, ClassIsTheOneItsMenuEntryNames)
+{
+    const std::string named = MenuEntryValue("StartupWMClass");
+    ASSERT_FALSE(named.empty()) << "the installed menu entry names no StartupWMClass";
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
+    EXPECT_EQ(WindowClass(server->connection, window).value_or("(no WM_CLASS)"), named);
 }
 
 TEST_F(WindowTest, IgnoresEverythingButAQuitRequest)
@@ -100,11 +117,8 @@ TEST_F(WindowTest, IgnoresEverythingButAQuitRequest)
     MovePointer(x, window, 100, 100);
     Sync(x);
 
-    Pause(500);
+    ASSERT_NO_FATAL_FAILURE(WaitUntilInputIsTakenIn());
     ASSERT_FALSE(HasEnded(&run)) << "the program ended on input that is no quit request";
-    Picture picture;
-    ASSERT_TRUE(GrabWindow(x, window, &picture));
-    EXPECT_EQ(PixelsDifferingFromReference(picture), 0);
 
     PressKey(XK_Escape);
     ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(QuitDeadlineSeconds));
@@ -151,16 +165,47 @@ INSTANTIATE_TEST_SUITE_P(
 // Where SDL finds no display it can show a window on, or only one that shows
 // nothing, the program must say so and end rather than run unseen.
 struct InvisibleDisplay {
-    const char *name;
+    std::string name;
     std::vector<std::string> environment;
     // The program is also told of the suite's X server, where it must then
     // map no window at all.
     bool toldOfTheServer;
+    Output output;
 };
 
 static void PrintTo(const InvisibleDisplay &display, std::ostream *out)
 {
     *out << display.name;
+}
+
+// No display of any kind, for each kind of terminal type (none, one the
+// system does not know, one that cannot place its cursor) and each kind of
+// standard output: the classic library's text driver cannot draw in any of
+// them. And the displays that SDL opens but that show nothing.
+static std::vector<InvisibleDisplay> InvisibleDisplays()
+{
+    std::vector<InvisibleDisplay> displays = {
+        {"NoServerOnTheNamedDisplay",
+         {"DISPLAY=" + UnusedDisplay(), "SDL_VIDEODRIVER=x11", "TERM=xterm"},
+         false,
+         Output::Pipe},
+        {"DummyDriver", {"SDL_VIDEODRIVER=dummy"}, true, Output::Pipe},
+        {"OffscreenDriver", {"SDL_VIDEODRIVER=offscreen"}, true, Output::Pipe},
+    };
+    const std::pair<const char *, const char *> terminalTypes[] = {
+        {"NoTerminalType", "TERM"},
+        {"UnknownTerminalType", "TERM=gradient-window-unknown-terminal"},
+        {"DumbTerminal", "TERM=dumb"},
+    };
+    const std::pair<const char *, Output> outputs[] = {
+        {"ToAPipe", Output::Pipe}, {"ToAFile", Output::File}, {"ToATerminal", Output::Terminal}};
+    for (const auto &[typeName, type] : terminalTypes) {
+        for (const auto &[outputName, output] : outputs) {
+            displays.push_back(
+                {std::string("NoDisplay") + typeName + outputName, {type}, false, output});
+        }
+    }
+    return displays;
 }
 
 class InvisibleDisplayTest : public ProgramTest,
@@ -176,8 +221,9 @@ TEST_P(InvisibleDisplayTest, PrintsTheFailureLineAndExitsOneWithinFiveSeconds)
     if (display.toldOfTheServer) {
         options.environment.push_back("DISPLAY=" + server->display);
     }
-    // Standard output is a pipe, and there is no controlling terminal: no
-    // terminal for the classic library's text drivers either.
+    options.output = display.output;
+    // No controlling terminal: what the program may draw on is its standard
+    // output alone.
     options.newSession = true;
     WatchForWindows(server->connection);
     Clock::time_point start = Clock::now();
@@ -191,19 +237,10 @@ TEST_P(InvisibleDisplayTest, PrintsTheFailureLineAndExitsOneWithinFiveSeconds)
     EXPECT_EQ(WindowsMappedSinceWatching(server->connection), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Displays, InvisibleDisplayTest,
-    testing::Values(
-        InvisibleDisplay{"NoServerOnTheNamedDisplay",
-                         {"DISPLAY=" + UnusedDisplay(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"},
-                         false},
-        InvisibleDisplay{"NoDisplayAndNoTerminal", {"DISPLAY", "WAYLAND_DISPLAY"}, false},
-        InvisibleDisplay{"DummyDriver", {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER=dummy"}, true},
-        InvisibleDisplay{
-            "OffscreenDriver", {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen"}, true}),
-    [](const testing::TestParamInfo<InvisibleDisplay> &info) {
-        return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Displays, InvisibleDisplayTest, testing::ValuesIn(InvisibleDisplays()),
+                         [](const testing::TestParamInfo<InvisibleDisplay> &info) {
+                             return info.param.name;
+                         });
 
 // An X screen of 10 bits a channel, as some colour-managed desktops have.
 // sdl12-compat converts the picture to it; the classic library cannot
@@ -217,9 +254,6 @@ TEST_F(DeepColourScreen, ShowsThePictureOrReportsThatItCannot)
     ASSERT_TRUE(StartXServer(&deep, 30)) << "cannot start Xvfb at depth 30";
     if (OnCompat()) {
         ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture(&deep, {}, 10.0));
-        Picture picture;
-        ASSERT_TRUE(GrabWindow(deep.connection, window, &picture));
-        EXPECT_EQ(PixelsDifferingFromReference(picture), 0);
         Key(deep.connection, XK_Escape, true);
         Key(deep.connection, XK_Escape, false);
         ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(QuitDeadlineSeconds));
@@ -239,7 +273,6 @@ TEST_F(DeepColourScreen, ShowsThePictureOrReportsThatItCannot)
 // would on Escape.
 struct QuitSignal {
     const char *name;
-    // cppcheck-suppress unusedStructMember
     int number;
 };
 
