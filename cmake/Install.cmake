@@ -31,6 +31,21 @@ list(GET month_numbers ${month} month)
 string(REGEX REPLACE "^0?([0-9][0-9])$" "\\1" day "0${day}")
 set(RELEASE_DATE ${year}-${month}-${day})
 
+# The scene's size, written once in app/scene.h: the size of the screenshot
+# the software-centre entry shows.
+file(STRINGS ${PROJECT_SOURCE_DIR}/app/scene.h scene_sizes
+     REGEX "^constexpr int Scene(Width|Height) = [0-9]+;")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/scene.h)
+foreach(line ${scene_sizes})
+  if(line MATCHES "Scene(Width|Height) = ([0-9]+);")
+    string(TOUPPER ${CMAKE_MATCH_1} dimension)
+    set(SCENE_${dimension} ${CMAKE_MATCH_2})
+  endif()
+endforeach()
+if(NOT SCENE_WIDTH OR NOT SCENE_HEIGHT)
+  message(FATAL_ERROR "app/scene.h: no SceneWidth and SceneHeight")
+endif()
+
 set(GENERATED ${CMAKE_CURRENT_BINARY_DIR}/generated)
 configure_file(${DATA}/gradient-window.1.in ${GENERATED}/gradient-window.1 @ONLY)
 configure_file(${DATA}/gradient-window.metainfo.xml.in ${GENERATED}/${APPSTREAM_ID}.metainfo.xml

@@ -27,7 +27,6 @@ const GradientDigest GradientDigests[] = {
     {33, 17, {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF}, 0x25D11D069527F0ADULL, "a row of 33: vector groups and a remainder"},
     {101, 103, {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF}, 0x66F8A343A29880D7ULL, "primes"},
     {257, 509, {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF}, 0x10E1159CCB5D9A0AULL, "odd row count for the four-row groups"},
-    {512, 512, {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF}, 0x2B38EE0948059D1AULL, "the program's scene"},
     {3001, 7, {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF}, 0x5CEB05873EBFFC2FULL, "rows of thousands"},
     {16383, 3, {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF}, 0x4124AE4E83F6C223ULL, "the widest row SDL 1.2 can hold"},
     {7, 5, {0x80402010, 0x80402010, 0x80402010, 0x80402010}, 0x81ADC4B2C3142B65ULL, "four equal corners"},
@@ -39,6 +38,7 @@ const GradientDigest GradientDigests[] = {
     {97, 89, {0x12345678, 0x9ABCDEF0, 0x0F1E2D3C, 0xC3D2E1F0}, 0xC1F6FBE2689D8793ULL, "four unrelated corners"},
     {250, 3, {0x01020304, 0xFEFDFCFB, 0x7F807F80, 0x80FF0001}, 0x7F66B0213B0E0EAFULL, "steps just off whole numbers"},
     {31, 255, {0x000000FF, 0x00000000, 0x000000FF, 0x00000000}, 0x9A6015BFC2C0AE18ULL, "the fourth channel alone"},
+    {512, 512, {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF}, 0x2B38EE0948059D1AULL, "the program's scene"},
     {511, 513, {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF}, 0x9109976B4AE319DEULL, "the scene's colours one off its size"},
 };
 // clang-format on

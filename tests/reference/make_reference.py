@@ -1,29 +1,54 @@
 #!/usr/bin/python3
 """Writes the reference data the tests hold the gradient builder to.
 
-    tests/reference/make_reference.py
+    tests/reference/make_reference.py        (scripts/remake-data runs it)
 
 This is a second, deliberately plain account of the gradient's arithmetic
 (see gradient/gradient.h), written apart from the builder and sharing no code
 with it: Python's floats are IEEE 754 doubles, its int / int division rounds
-once, and int() truncates toward zero. It writes
+once, and int() truncates toward zero. It reads the scene's size and corners
+from app/scene.h and writes, beside itself,
 
-  scene.png           the 512 x 512 scene of the program, RGB;
+  scene.png           the program's scene, RGB;
   gradient_digests.h  for each case below, a digest of its pixel words
                       0xAARRGGBB, row by row.
 
-The data are made once and committed; the tests never run this script. Run it
-again only to add a case, and check that the old digests stay as they were.
+Before it writes anything, it checks its own arithmetic against pixels worked
+out by hand (KNOWN_PIXELS) and stops if one differs.
+
+The data are committed; the tests never run this script. Run it again when the
+scene changes or to add a case, and check that the other digests stay as they
+were.
 """
 
 import os
+import re
 import struct
+import sys
 import zlib
 
-SCENE = (0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF)
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCENE_HEADER = os.path.join(HERE, "..", "..", "app", "scene.h")
+
+
+def read_scene(path):
+    """(width, height, corners) as app/scene.h defines them."""
+    with open(path) as header:
+        text = header.read()
+
+    def constant(name):
+        return int(re.search(r"\b%s\s*=\s*(\d+)\s*;" % name, text).group(1))
+
+    corners = re.search(r"\bSceneCorners\s*=\s*\{([^}]*)\}", text).group(1)
+    return (constant("SceneWidth"), constant("SceneHeight"),
+            tuple(int(word, 16) for word in re.findall(r"0x[0-9A-Fa-f]{8}", corners)))
+
+
+SCENE_WIDTH, SCENE_HEIGHT, SCENE = read_scene(SCENE_HEADER)
 
 # One case a line: width, height, the four corners (the scene's, or four
-# 0xRRGGBBAA colours clockwise from the top left), and what the case shows.
+# 0xRRGGBBAA colours clockwise from the top left), and what the case shows. The
+# scene's own size and one off it follow the table.
 CASE_TABLE = """
     2     2  scene                                    the corners alone
     3     3  scene                                    one step between corners
@@ -35,7 +60,6 @@ CASE_TABLE = """
    33    17  scene                                    a row of 33: vector groups and a remainder
   101   103  scene                                    primes
   257   509  scene                                    odd row count for the four-row groups
-  512   512  scene                                    the program's scene
  3001     7  scene                                    rows of thousands
 16383     3  scene                                    the widest row SDL 1.2 can hold
     7     5  80402010 80402010 80402010 80402010      four equal corners
@@ -47,7 +71,6 @@ CASE_TABLE = """
    97    89  12345678 9ABCDEF0 0F1E2D3C C3D2E1F0      four unrelated corners
   250     3  01020304 FEFDFCFB 7F807F80 80FF0001      steps just off whole numbers
    31   255  000000FF 00000000 000000FF 00000000      the fourth channel alone
-  511   513  scene                                    the scene's colours one off its size
 """
 
 
@@ -65,7 +88,28 @@ def parse_cases(table):
     return cases
 
 
-CASES = parse_cases(CASE_TABLE)
+CASES = parse_cases(CASE_TABLE) + [
+    (SCENE_WIDTH, SCENE_HEIGHT, SCENE, "the program's scene"),
+    (SCENE_WIDTH - 1, SCENE_HEIGHT + 1, SCENE, "the scene's colours one off its size"),
+]
+
+# Pixels worked out by hand for red, green, blue and white corners (clockwise
+# from the top left): (width, height, x, y, (red, green, blue)).
+KNOWN_CORNERS = (0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF)
+KNOWN_PIXELS = [
+    (512, 512, 0, 0, (255, 0, 0)), (512, 512, 1, 0, (254, 0, 0)),
+    (512, 512, 511, 0, (0, 254, 0)), (512, 512, 0, 511, (255, 254, 254)),
+    (512, 512, 511, 511, (0, 0, 254)), (512, 512, 256, 256, (127, 127, 127)),
+    (512, 512, 256, 511, (127, 126, 254)), (512, 512, 0, 1, (255, 0, 0)),
+    (512, 512, 0, 2, (255, 0, 0)), (512, 512, 0, 3, (255, 1, 1)),
+    (2, 2, 0, 0, (255, 0, 0)), (2, 2, 1, 0, (0, 255, 0)),
+    (2, 2, 1, 1, (0, 0, 255)), (2, 2, 0, 1, (255, 255, 255)),
+    (3, 3, 0, 0, (255, 0, 0)), (3, 3, 2, 0, (0, 255, 0)),
+    (3, 3, 2, 2, (0, 0, 255)), (3, 3, 0, 2, (255, 255, 255)),
+    (3, 3, 1, 1, (127, 127, 127)), (3, 3, 1, 0, (127, 127, 0)),
+    (3, 3, 0, 1, (255, 127, 127)), (3, 3, 2, 1, (0, 127, 127)),
+    (3, 3, 1, 2, (127, 127, 255)),
+]
 
 
 def channels(color):
@@ -150,10 +194,25 @@ def write_digests(path):
         header.write("\n".join(lines))
 
 
+def check_known_pixels():
+    """The names of the known pixels this account gets wrong."""
+    wrong = []
+    computed = {}
+    for width, height, x, y, expected in KNOWN_PIXELS:
+        if (width, height) not in computed:
+            computed[width, height] = gradient(width, height, KNOWN_CORNERS)
+        shown = tuple(computed[width, height][y][x][:3])
+        if shown != expected:
+            wrong.append("%dx%d (%d, %d): %s, not %s" % (width, height, x, y, shown, expected))
+    return wrong
+
+
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    write_png(os.path.join(here, "scene.png"), gradient(512, 512, SCENE))
-    write_digests(os.path.join(here, "gradient_digests.h"))
+    wrong = check_known_pixels()
+    if wrong:
+        sys.exit("make_reference.py: wrong known pixels:\n  " + "\n  ".join(wrong))
+    write_png(os.path.join(HERE, "scene.png"), gradient(SCENE_WIDTH, SCENE_HEIGHT, SCENE))
+    write_digests(os.path.join(HERE, "gradient_digests.h"))
 
 
 if __name__ == "__main__":
