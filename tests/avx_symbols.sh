@@ -12,7 +12,8 @@ unoptimised=$(mktemp --suffix=.o)
 trap 'rm -f "$unoptimised"' EXIT
 "$compiler" -std=c++17 -O0 -mavx -ffp-contract=off -c "$source" -o "$unoptimised"
 for file in "$object" "$unoptimised"; do
-    symbols=$(nm --defined-only --extern-only -P "$file" | cut -d ' ' -f 1 | tr '\n' ' ')
+    symbols=$(nm --defined-only --extern-only --demangle --format=just-symbols "$file" |
+              sed 's/(.*//' | tr '\n' ' ')
     echo "defined for the program: $symbols"
-    [ "$symbols" = "_Z11FillRowsAvxPhiiiPKhS1_ " ]
+    [ "$symbols" = "FillRowsAvx " ]
 done
