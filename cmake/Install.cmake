@@ -7,11 +7,16 @@
 # of data/changelog (a test holds that entry to the same version).
 
 set(PACKAGE_NAME gradient-window)
+# Directories made on installing are 0755 whatever the installer's umask, in
+# the package as on the machine.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(DATA ${PROJECT_SOURCE_DIR}/data)
 # The desktop and AppStream ID: the reverse of the maintainers' own domain,
-# c-seed-1f16f80d.example, with the program's name (underscores: menu entry
-# IDs take no hyphens).
-set(APPSTREAM_ID example.c_seed_1f16f80d.gradient_window)
+# c-seed-1f16f80d.example (the AppStream developer ID), with the program's name
+# (underscores: menu entry IDs take no hyphens).
+set(APPSTREAM_DEVELOPER_ID example.c_seed_1f16f80d)
+set(APPSTREAM_ID ${APPSTREAM_DEVELOPER_ID}.gradient_window)
 set(APPSTREAM_HOMEPAGE https://c-seed-1f16f80d.example/gradient-window)
 
 # The top entry's date, " -- Name <address>  Tue, 22 Dec 2026 12:00:00 +0000",

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# check_package.sh SOURCE BUILD WORK VERSION APPSTREAM_ID
+# check_package.sh SOURCE BUILD WORK VERSION APPSTREAM_ID [NEWER_APPSTREAMCLI]
 #
 # Builds the Debian package from SOURCE with scripts/package, installing
 # nothing (the packaging tools must be there). lintian, in its pedantic run
@@ -9,9 +9,11 @@
 # an installed program and icon, the AppStream entry is valid, names the menu
 # entry and carries VERSION, as do the package and the manual page; and the
 # package holds exactly the files `cmake --install` of the build BUILD puts in
-# place.
+# place. The AppStream entry is validated by this machine's appstreamcli and,
+# given NEWER_APPSTREAMCLI (a command, its words split at spaces), by a newer
+# one too.
 set -euo pipefail
-source=$1 build=$2 work=$3 version=$4 id=$5
+source=$1 build=$2 work=$3 version=$4 id=$5 newer_appstreamcli=${6:-}
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -45,8 +47,28 @@ for size in 16 32 48 256; do
 done
 
 metainfo=$root/usr/share/metainfo/$id.metainfo.xml
-appstreamcli validate --no-net --pedantic "$metainfo"
-appstreamcli validate-tree --no-net --pedantic "$root"
+# appstream_says ALLOWED VALIDATOR...: the validator passes the entry and the
+# installed tree, and of what it says, nothing but the ALLOWED issues ("I:
+# tag [value]" lines, one a line) remains. Every validator may say that the
+# ID's reserved .example domain is no known one (cid-maybe-not-rdns).
+appstream_says() {
+    local allowed=$1 said
+    shift
+    "$@" validate --no-net --pedantic "$metainfo" > "$work/appstream.log" 2>&1 &&
+        "$@" validate-tree --no-net --pedantic "$root" >> "$work/appstream.log" 2>&1 ||
+        { cat "$work/appstream.log"; echo "appstreamcli: the entry does not validate"; exit 1; }
+    said=$(awk '/^[EWIP]: / { $2 = ""; print }' "$work/appstream.log" | sed 's/  / /' | sort -u |
+           grep -vxF -e "I: cid-maybe-not-rdns" -e "$allowed" || true)
+    [[ -z $said ]] || { cat "$work/appstream.log"; echo "appstreamcli says: $said"; exit 1; }
+    "$@" --version
+}
+# AppStream 0.16 (Debian 12) predates the <developer> element of 1.0, which
+# replaces <developer_name>: it calls it unknown.
+appstream_says "I: unknown-tag developer" appstreamcli
+if [[ -n $newer_appstreamcli ]]; then
+    # shellcheck disable=SC2086 # the command's words
+    appstream_says "" $newer_appstreamcli
+fi
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
     { echo "the AppStream entry does not launch $id.desktop"; exit 1; }
 grep -q "<release version=\"$version\"" "$metainfo" ||

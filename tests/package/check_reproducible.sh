@@ -1,24 +1,42 @@
 #!/usr/bin/env bash
 # check_reproducible.sh SOURCE WORK
 #
-# scripts/package, run in two clones of SOURCE's checked-out commit at
-# different paths, with build directories of different names, one inside the
-# clone and one outside: the two packages are the same bytes.
+# scripts/package, run by two builders that share nothing but the sources
+# (builders.sh): one in a clone of SOURCE's checked-out commit, one in a
+# second clone at another path with a build directory of another name outside
+# it, and once more in the unpacked source release of that commit. The three
+# packages are the same bytes, and their members and files have the standard
+# modes.
 set -euo pipefail
 source=$1 work=$2
+. "$(dirname "$0")/builders.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
 git clone --quiet "$source" "$work/first"
 git clone --quiet "$source" "$work/another-clone"
-first=$("$work/first/scripts/package" --no-install "$work/first/build/package" | tail -n 1)
-second=$("$work/another-clone/scripts/package" --no-install "$work/elsewhere" | tail -n 1)
-echo "packages: $first, $second"
-if ! cmp "$first" "$second"; then
-    for deb in "$first" "$second"; do
-        mkdir -p "$deb.contents" && dpkg-deb -R "$deb" "$deb.contents"
-    done
-    diff -r "$first.contents" "$second.contents" || true
-    exit 1
-fi
-echo "package reproduced byte for byte"
+first=$(one_builder "$work/first/scripts/package" --no-install "$work/first/build/package" | tail -n 1)
+second=$(another_builder "$work/home" "$work/another-clone/scripts/package" --no-install \
+             "$work/elsewhere" | tail -n 1)
+tarball=$(one_builder "$work/first/scripts/release" "$work/release" | tail -n 1)
+# Unpacked where no git repository encloses it, as a user unpacks a release.
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+tar -xzf "$tarball" -C "$unpacked"
+released=$(another_builder "$work/home" "$unpacked/$(basename "$tarball" .tar.gz)/scripts/package" \
+               --no-install "$unpacked/build" | tail -n 1)
+echo "packages: $first, $second, $released"
+for other in "$second" "$released"; do
+    if ! cmp "$first" "$other"; then
+        for deb in "$first" "$other"; do
+            rm -rf "$deb.contents" && mkdir -p "$deb.contents" && dpkg-deb -R "$deb" "$deb.contents"
+        done
+        diff -r "$first.contents" "$other.contents" || true
+        exit 1
+    fi
+done
+dpkg-deb --contents "$second" > "$work/listing"
+modes_are_standard "$work/listing"
+odd=$(ar tv "$second" | grep -v '^rw-r--r-- ' || true)
+[[ -z $odd ]] || { echo "package members of another mode:"; echo "$odd"; exit 1; }
+echo "package reproduced byte for byte, also from the release tarball"
