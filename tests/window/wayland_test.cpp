@@ -49,8 +49,20 @@ class WaylandTest : public testing::Test
         ASSERT_TRUE(shown) << "the compositor showed no frame of the program's window in 10 s";
     }
 
-    // Started by each suite's SetUpTestSuite; a failure there would mark the
-    // suite's tests skipped, so SetUp fails each test instead.
+    // Each suite's compositor, started by its SetUpTestSuite. A failure there
+    // would mark the suite's tests skipped, so SetUp fails each test instead.
+    static void StartSuiteCompositor(Layout layout)
+    {
+        compositor = new Compositor;
+        compositorUp = StartCompositor(compositor, layout);
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete compositor;
+        compositor = nullptr;
+    }
+
     static Compositor *compositor;
     static bool compositorUp;
     ProgramRun run;
@@ -68,14 +80,7 @@ class FloatingWaylandTest : public WaylandTest
   protected:
     static void SetUpTestSuite()
     {
-        compositor = new Compositor;
-        compositorUp = StartCompositor(compositor, Layout::Floating);
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete compositor;
-        compositor = nullptr;
+        StartSuiteCompositor(Layout::Floating);
     }
 
     void StartAndWaitForPicture()
@@ -129,14 +134,7 @@ class TilingWaylandTest : public WaylandTest
   protected:
     static void SetUpTestSuite()
     {
-        compositor = new Compositor;
-        compositorUp = StartCompositor(compositor, Layout::Tiling);
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete compositor;
-        compositor = nullptr;
+        StartSuiteCompositor(Layout::Tiling);
     }
 };
 
