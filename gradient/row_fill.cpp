@@ -34,25 +34,54 @@ void FillRowsPlain(unsigned char *pixels, int pitch, int width, int height,
     }
 }
 
-const std::vector<NamedRowFill> &RowFillsForThisProcessor()
+// Every form built for this processor's family, fastest last, each with what
+// it asks of the processor. A form is one row here.
+struct BuiltRowFill {
+    NamedRowFill form;
+    bool (*processorRuns)();
+};
+
+static bool EveryProcessorRuns()
 {
-    static const std::vector<NamedRowFill> fills = [] {
-        std::vector<NamedRowFill> forms = {{"plain", FillRowsPlain}};
+    return true;
+}
+
+#ifdef GRADIENT_ROW_FILL_AVX
+// Not every x86-64 processor has AVX, so that form is chosen at run time.
+static bool ProcessorHasAvx()
+{
+    return __builtin_cpu_supports("avx");
+}
+#endif
+
+static const BuiltRowFill BuiltRowFills[] = {
+    {{"plain", FillRowsPlain}, EveryProcessorRuns},
 #ifdef GRADIENT_ROW_FILL_SSE2
-        forms.push_back({"SSE2", FillRowsSse2});
+    {{"SSE2", FillRowsSse2}, EveryProcessorRuns},
 #endif
 #ifdef GRADIENT_ROW_FILL_AVX
-        // Not every x86-64 processor has AVX, so this form is chosen at run time.
-        if (__builtin_cpu_supports("avx")) {
-            forms.push_back({"AVX", FillRowsAvx});
-        }
+    {{"AVX", FillRowsAvx}, ProcessorHasAvx},
 #endif
-        return forms;
-    }();
-    return fills;
+};
+
+RowFillList RowFillsForThisProcessor()
+{
+    // Asked once. A plain array and count, so that the program needs no C++
+    // run-time library.
+    static NamedRowFill runs[sizeof BuiltRowFills / sizeof BuiltRowFills[0]];
+    static int count = 0;
+    if (count == 0) {
+        for (const BuiltRowFill &built : BuiltRowFills) {
+            if (built.processorRuns()) {
+                runs[count++] = built.form;
+            }
+        }
+    }
+    return {runs, count};
 }
 
 NamedRowFill FastestRowFill()
 {
-    return RowFillsForThisProcessor().back();
+    const RowFillList fills = RowFillsForThisProcessor();
+    return fills.forms[fills.count - 1];
 }

@@ -6,8 +6,6 @@
 #ifndef ROW_FILL_H
 #define ROW_FILL_H
 
-#include <vector>
-
 // Every pixel and edge-table entry is four bytes, one channel each, in the
 // memory order of a pixel (gradient.h). The fills treat the four bytes alike
 // and never ask which channel a byte holds.
@@ -38,9 +36,25 @@ struct NamedRowFill {
     RowFill fill;
 };
 
-// Every form this processor runs, the plain one first and the fastest last.
-// The only place that asks the processor what it has.
-const std::vector<NamedRowFill> &RowFillsForThisProcessor();
+// Every form this processor runs, the plain one first and the fastest last;
+// count is at least 1. The list lives as long as the program.
+struct RowFillList {
+    const NamedRowFill *forms;
+    int count;
+
+    const NamedRowFill *begin() const
+    {
+        return forms;
+    }
+    const NamedRowFill *end() const
+    {
+        return forms + count;
+    }
+};
+
+// The forms this processor runs. The only place that asks the processor what
+// it has; a form is one entry of its list (row_fill.cpp).
+RowFillList RowFillsForThisProcessor();
 
 // The last of them: what CreateGradientSurface uses.
 NamedRowFill FastestRowFill();

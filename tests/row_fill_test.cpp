@@ -62,10 +62,10 @@ static std::string FormThisProcessorShouldGet()
 
 TEST(RowFills, FastestFormIsTheOneThisProcessorShouldGet)
 {
-    const std::vector<NamedRowFill> &fills = RowFillsForThisProcessor();
-    ASSERT_FALSE(fills.empty());
-    EXPECT_STREQ(fills.front().name, "plain");
-    EXPECT_EQ(FastestRowFill().fill, fills.back().fill);
+    const RowFillList fills = RowFillsForThisProcessor();
+    ASSERT_GE(fills.count, 1);
+    EXPECT_STREQ(fills.forms[0].name, "plain");
+    EXPECT_EQ(FastestRowFill().fill, fills.forms[fills.count - 1].fill);
     EXPECT_EQ(FastestRowFill().name, FormThisProcessorShouldGet());
     std::cout << "fastest row fill: " << FastestRowFill().name << std::endl;
 }
