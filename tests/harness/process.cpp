@@ -128,6 +128,9 @@ static void DetachChild(const StartOptions &options)
     if (options.quiet) {
         Redirect("/dev/null", O_WRONLY, STDERR_FILENO);
     }
+    for (int descriptor : options.closed) {
+        close(descriptor);
+    }
 }
 
 // Opens what the child's standard output will be: *childEnd for the child,

@@ -55,6 +55,7 @@ struct StartOptions {
     bool quiet = false;      // standard error to /dev/null rather than the test's
     bool newSession = false; // no controlling terminal (setsid)
     Output output = Output::Pipe;
+    std::vector<int> closed; // descriptors the program starts with closed
 };
 
 // The environment a started program gets: PATH; from the test's own

@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <iostream>
 
 // How long a quit request may take to end the program.
@@ -240,6 +241,54 @@ TEST_P(InvisibleDisplayTest, PrintsTheFailureLineAndExitsOneWithinFiveSeconds)
 INSTANTIATE_TEST_SUITE_P(Displays, InvisibleDisplayTest, testing::ValuesIn(InvisibleDisplays()),
                          [](const testing::TestParamInfo<InvisibleDisplay> &info) {
                              return info.param.name;
+                         });
+
+// A program started with standard descriptors closed would hand those
+// numbers to the next files it opens, its display connection among them, and
+// write its failure line into that. It opens /dev/null on each first.
+struct ClosedDescriptors {
+    const char *name;
+    std::vector<int> closed;
+};
+
+static void PrintTo(const ClosedDescriptors &descriptors, std::ostream *out)
+{
+    *out << descriptors.name;
+}
+
+class ClosedDescriptorsTest : public ProgramTest,
+                              public testing::WithParamInterface<ClosedDescriptors>
+{
+};
+
+static std::string LinkOf(pid_t pid, int descriptor)
+{
+    std::error_code unreadable;
+    return std::filesystem::read_symlink(
+               "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(descriptor), unreadable)
+        .string();
+}
+
+TEST_P(ClosedDescriptorsTest, AreOpenedOnDevNullBeforeTheDisplay)
+{
+    StartOptions options;
+    options.environment = XEnvironment(server->display);
+    options.closed = GetParam().closed;
+    ASSERT_TRUE(StartProgram(&run, ProgramCommand(), options));
+    programPid = run.pid;
+    ASSERT_EQ(WaitForFirstFrame(server->connection, &run, 10.0, &window), FirstFrame::Shown)
+        << DescribeStatus(&run);
+    for (int descriptor : GetParam().closed) {
+        SCOPED_TRACE(testing::Message() << "descriptor " << descriptor);
+        EXPECT_EQ(LinkOf(run.pid, descriptor), "/dev/null");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptors, ClosedDescriptorsTest,
+                         testing::Values(ClosedDescriptors{"StandardOutput", {1}},
+                                         ClosedDescriptors{"AllThree", {0, 1, 2}}),
+                         [](const testing::TestParamInfo<ClosedDescriptors> &info) {
+                             return std::string(info.param.name);
                          });
 
 // An X screen of 10 bits a channel, as some colour-managed desktops have.
