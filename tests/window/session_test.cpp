@@ -22,24 +22,30 @@ TEST_F(InputFlood, HundredThousandEventsLeaveItUpAndItsMemoryFlat)
     constexpr long AllowedGrowthKibibytes = 1024;
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
     Display *x = server->connection;
-    ASSERT_NO_FATAL_FAILURE(WaitUntilInputIsTakenIn());
+
+    // Paced by the program itself: after every few rounds, wait until it has
+    // taken in what was sent, so that what piles up in its queues stays small
+    // however busy the machine (sdl12-compat takes clicks and focus changes
+    // in far more slowly than the classic library). A first burst, before the
+    // measurement, lets the queues grow to what a burst needs.
+    constexpr int RoundsAhead = 5;
+    int round = 0;
+    long sent = 0;
+    const auto sendBurst = [&] {
+        for (int ahead = 0; ahead < RoundsAhead; ++ahead, ++round) {
+            sent += SendOrdinaryInput(x, window, round);
+        }
+        WaitUntilInputIsTakenIn(10.0);
+    };
+    ASSERT_NO_FATAL_FAILURE(sendBurst());
     const long before = StatusKibibytes(run.pid, "VmRSS");
     ASSERT_GT(before, 0);
 
-    // Paced by the program itself: every few rounds wait until it has taken
-    // in what was sent. sdl12-compat takes clicks and focus changes in far
-    // more slowly than the classic library, and input that outruns a program
-    // piles up in its buffers.
-    constexpr int RoundsAhead = 25;
     Clock::time_point start = Clock::now();
-    long sent = 0;
-    for (int round = 0; sent < Events; ++round) {
-        sent += SendOrdinaryInput(x, window, round);
-        if (round % RoundsAhead == RoundsAhead - 1) {
-            ASSERT_NO_FATAL_FAILURE(WaitUntilInputIsTakenIn(10.0)) << "after " << sent << " events";
-        }
+    sent = 0;
+    while (sent < Events) {
+        ASSERT_NO_FATAL_FAILURE(sendBurst()) << "after " << sent << " events";
     }
-    ASSERT_NO_FATAL_FAILURE(WaitUntilInputIsTakenIn(10.0));
     const double floodSeconds = SecondsSince(start);
     const long after = StatusKibibytes(run.pid, "VmRSS");
     std::cout << sent << " events in " << floodSeconds << " s; resident memory " << before
