@@ -10,7 +10,6 @@
 #include "process.h"
 
 #include <string>
-#include <vector>
 
 // Xlib's own types, declared here so that callers need not include Xlib,
 // whose macros (None, Screen, Bool) clash with other headers.
