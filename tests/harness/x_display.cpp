@@ -257,18 +257,30 @@ bool RepaintsWhenAsked(Display *connection, Window window, double seconds)
     XEvent discarded;
     while (XCheckTypedEvent(connection, damageEvent + XDamageNotify, &discarded)) {
     }
-    for (const DrawnArea &area : areas) {
-        XEvent expose;
-        std::memset(&expose, 0, sizeof expose);
-        expose.xexpose.type = Expose;
-        expose.xexpose.window = area.window;
-        expose.xexpose.width = area.width;
-        expose.xexpose.height = area.height;
-        XSendEvent(connection, area.window, False, ExposureMask, &expose);
-    }
-    XFlush(connection);
-    const bool repainted =
-        WaitUntil(seconds, [&] { return TakeDamageReports(connection, damageEvent, &areas); });
+    const auto ask = [&] {
+        for (const DrawnArea &area : areas) {
+            XEvent expose;
+            std::memset(&expose, 0, sizeof expose);
+            expose.xexpose.type = Expose;
+            expose.xexpose.window = area.window;
+            expose.xexpose.width = area.width;
+            expose.xexpose.height = area.height;
+            XSendEvent(connection, area.window, False, ExposureMask, &expose);
+        }
+        XFlush(connection);
+    };
+    // A request can be lost: sdl12-compat drops events its queue of 128 has
+    // no room for. It is sent again until drawing is reported.
+    constexpr double AskAgainSeconds = 0.2;
+    const Clock::time_point start = Clock::now();
+    double nextAsk = 0;
+    const bool repainted = WaitUntil(seconds, [&] {
+        if (SecondsSince(start) >= nextAsk) {
+            ask();
+            nextAsk += AskAgainSeconds;
+        }
+        return TakeDamageReports(connection, damageEvent, &areas);
+    });
     for (Damage damage : damages) {
         XDamageDestroy(connection, damage);
     }

@@ -192,12 +192,9 @@ void ProgramTest::WaitUntilInputIsTakenIn(double seconds)
     // Events reach the program in the order they were sent, the repaint
     // request behind the rest. The classic library repaints as it reads its
     // events, before the program takes the ones queued ahead: the second
-    // repaint shows that the program still polls after those. Under a flood
-    // sdl12-compat drops what its event queue has no room for, repaint
-    // requests among them: one not answered within a second is sent again.
+    // repaint shows that the program still polls after those.
     for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(WaitUntil(
-            seconds, [this] { return RepaintsWhenAsked(server->connection, window, 1.0); }))
+        ASSERT_TRUE(RepaintsWhenAsked(server->connection, window, seconds))
             << "the program did not repaint its window when asked within " << seconds << " s ("
             << DescribeStatus(&run) << ")";
     }

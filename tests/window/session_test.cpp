@@ -24,18 +24,19 @@ TEST_F(InputFlood, HundredThousandEventsLeaveItUpAndItsMemoryFlat)
     Display *x = server->connection;
 
     // Paced by the program itself: after every few rounds, wait until it has
-    // taken in what was sent, so that what piles up in its queues stays small
-    // however busy the machine (sdl12-compat takes clicks and focus changes
-    // in far more slowly than the classic library). A first burst, before the
-    // measurement, lets the queues grow to what a burst needs.
-    constexpr int RoundsAhead = 5;
+    // repainted when asked, and so taken in what was sent, so that what piles
+    // up in its queues stays small however busy the machine (sdl12-compat
+    // takes clicks and focus changes in far more slowly than the classic
+    // library). A first burst, before the measurement, lets the queues grow
+    // to what a burst needs.
+    constexpr int RoundsAhead = 2;
     int round = 0;
     long sent = 0;
     const auto sendBurst = [&] {
         for (int ahead = 0; ahead < RoundsAhead; ++ahead, ++round) {
             sent += SendOrdinaryInput(x, window, round);
         }
-        WaitUntilInputIsTakenIn(10.0);
+        ASSERT_TRUE(RepaintsWhenAsked(x, window, 10.0)) << "after " << sent << " events";
     };
     ASSERT_NO_FATAL_FAILURE(sendBurst());
     const long before = StatusKibibytes(run.pid, "VmRSS");
@@ -44,8 +45,9 @@ TEST_F(InputFlood, HundredThousandEventsLeaveItUpAndItsMemoryFlat)
     Clock::time_point start = Clock::now();
     sent = 0;
     while (sent < Events) {
-        ASSERT_NO_FATAL_FAILURE(sendBurst()) << "after " << sent << " events";
+        ASSERT_NO_FATAL_FAILURE(sendBurst());
     }
+    ASSERT_NO_FATAL_FAILURE(WaitUntilInputIsTakenIn());
     const double floodSeconds = SecondsSince(start);
     const long after = StatusKibibytes(run.pid, "VmRSS");
     std::cout << sent << " events in " << floodSeconds << " s; resident memory " << before
