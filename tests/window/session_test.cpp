@@ -31,21 +31,23 @@ TEST_F(InputFlood, HundredThousandEventsLeaveItUpAndItsMemoryFlat)
     // to what a burst needs.
     constexpr int RoundsAhead = 2;
     int round = 0;
-    long sent = 0;
-    const auto sendBurst = [&] {
+    const auto sendRounds = [&] {
+        long events = 0;
         for (int ahead = 0; ahead < RoundsAhead; ++ahead, ++round) {
-            sent += SendOrdinaryInput(x, window, round);
+            events += SendOrdinaryInput(x, window, round);
         }
-        ASSERT_TRUE(RepaintsWhenAsked(x, window, 10.0)) << "after " << sent << " events";
+        return events;
     };
-    ASSERT_NO_FATAL_FAILURE(sendBurst());
+    sendRounds();
+    ASSERT_TRUE(RepaintsWhenAsked(x, window, 10.0));
     const long before = StatusKibibytes(run.pid, "VmRSS");
     ASSERT_GT(before, 0);
 
     Clock::time_point start = Clock::now();
-    sent = 0;
+    long sent = 0;
     while (sent < Events) {
-        ASSERT_NO_FATAL_FAILURE(sendBurst());
+        sent += sendRounds();
+        ASSERT_TRUE(RepaintsWhenAsked(x, window, 10.0)) << "after " << sent << " events";
     }
     ASSERT_NO_FATAL_FAILURE(WaitUntilInputIsTakenIn());
     const double floodSeconds = SecondsSince(start);
