@@ -4,9 +4,9 @@
 # scripts/package, run by two builders that share nothing but the sources
 # (builders.sh): one in a clone of SOURCE's checked-out commit, one in a
 # second clone at another path with a build directory of another name outside
-# it, and once more in the unpacked source release of that commit. The three
-# packages are the same bytes, and their members and files have the standard
-# modes.
+# it, and once more in the unpacked source release of that commit, on another
+# file system. The three packages are the same bytes, and their members and
+# files have the standard modes.
 set -euo pipefail
 source=$1 work=$2
 . "$(dirname "$0")/builders.sh"
@@ -19,8 +19,9 @@ first=$(one_builder "$work/first/scripts/package" --no-install "$work/first/buil
 second=$(another_builder "$work/home" "$work/another-clone/scripts/package" --no-install \
              "$work/elsewhere" | tail -n 1)
 tarball=$(one_builder "$work/first/scripts/release" "$work/release" | tail -n 1)
-# Unpacked where no git repository encloses it, as a user unpacks a release.
-unpacked=$(mktemp -d)
+# Unpacked where no git repository encloses it, as a user unpacks a release,
+# and on another file system (tmpfs) where there is one.
+unpacked=$(mktemp -d -p /dev/shm 2> /dev/null || mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 tar -xzf "$tarball" -C "$unpacked"
 released=$(another_builder "$work/home" "$unpacked/$(basename "$tarball" .tar.gz)/scripts/package" \
