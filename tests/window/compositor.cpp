@@ -136,9 +136,13 @@ static bool ParsePortablePixmap(const std::string &data, Picture *picture)
 
 std::vector<std::string> CompositorClientEnvironment(const Compositor &compositor, bool x11)
 {
-    return {"XDG_RUNTIME_DIR=" + compositor.directory,
-            "WAYLAND_DISPLAY=" + compositor.waylandDisplay, "SWAYSOCK=" + compositor.ipcSocket,
-            x11 ? "DISPLAY=" + compositor.xDisplay : std::string("DISPLAY")};
+    std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + compositor.directory,
+                                            "WAYLAND_DISPLAY=" + compositor.waylandDisplay,
+                                            "SWAYSOCK=" + compositor.ipcSocket};
+    if (x11) {
+        environment.push_back("DISPLAY=" + compositor.xDisplay);
+    }
+    return environment;
 }
 
 std::string RunCompositorClient(const Compositor &compositor,

@@ -38,7 +38,7 @@ std::string MenuEntryValue(const std::string &key)
 
 std::vector<std::string> XEnvironment(const std::string &display)
 {
-    return {"DISPLAY=" + display, "WAYLAND_DISPLAY"};
+    return {"DISPLAY=" + display};
 }
 
 std::vector<std::string> ProgramCommand()
@@ -148,13 +148,11 @@ void ProgramTest::StartAndWaitForPicture(XServer *on, const std::vector<std::str
     FocusWindow(on->connection, window);
 }
 
-bool ProgramTest::CoverAndUncover(int x, int y, int width, int height, double seconds)
+void ProgramTest::ExpectRepaintAfterCovering(int x, int y, int width, int height, double seconds)
 {
     Display *connection = server->connection;
     int left = 0, top = 0;
-    if (!WindowPosition(connection, window, &left, &top)) {
-        return false;
-    }
+    ASSERT_TRUE(WindowPosition(connection, window, &left, &top));
     // A colour the scene does not have where the cover starts, so that the
     // cover is seen to be there.
     const int seenX = std::max(x, 0), seenY = std::max(y, 0);
@@ -166,13 +164,7 @@ bool ProgramTest::CoverAndUncover(int x, int y, int width, int height, double se
         return ReadPixel(connection, window, seenX, seenY, &pixel) && pixel == colour;
     });
     DestroyWindow(connection, cover);
-    return covered;
-}
-
-void ProgramTest::ExpectRepaintAfterCovering(int x, int y, int width, int height, double seconds)
-{
-    ASSERT_TRUE(CoverAndUncover(x, y, width, height, seconds))
-        << "the cover never showed over the window";
+    ASSERT_TRUE(covered) << "the cover never showed over the window";
     ExpectPictureBackWithin(seconds);
 }
 

@@ -33,8 +33,8 @@ std::string MenuEntryValue(const std::string &key);
 // Expects the program to end with status 0 within seconds.
 void ExpectCleanExitWithin(ProgramRun *run, double seconds);
 
-// The program's environment changes for an X display: DISPLAY set, and no
-// Wayland compositor for SDL 2 to pick instead.
+// The program's environment changes for an X display (ClientEnvironment
+// passes on none of the machine's own).
 std::vector<std::string> XEnvironment(const std::string &display);
 
 // The program and the words of GRADIENT_WINDOW_RUNNER before it.
@@ -74,10 +74,9 @@ class ProgramTest : public testing::Test
     void ExpectPictureBackWithin(double seconds);
     // Covers the given part of the program's window (in its coordinates) with
     // a window of the test's own, waits at most seconds until the cover
-    // shows, and takes it away again: the window system then asks the program
-    // to repaint that part. False when the cover never showed.
-    bool CoverAndUncover(int x, int y, int width, int height, double seconds);
-    // CoverAndUncover, and the reference scene expected back within seconds.
+    // shows, and takes it away again, so that the window system asks the
+    // program to repaint that part; then expects the reference scene back
+    // within seconds.
     void ExpectRepaintAfterCovering(int x, int y, int width, int height, double seconds);
     // Waits at most seconds until the program has taken in every event sent
     // so far and still polls: twice a repaint asked for and seen to be made
