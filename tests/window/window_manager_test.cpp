@@ -25,6 +25,7 @@ static void PrintTo(const WindowManagerKind &manager, std::ostream *out)
 
 const WindowManagerKind WindowManagers[] = {
     {"Openbox", {"openbox", "--sm-disable"}},
+    {"IceWM", {"icewm"}},
 };
 
 class WindowManagerTest : public ProgramTest, public testing::WithParamInterface<WindowManagerKind>
