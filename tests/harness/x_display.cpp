@@ -117,12 +117,15 @@ static std::vector<XID> ClientsOfProcess(Display *connection, pid_t pid, XID *re
         return bases;
     }
     for (long i = 0; i < count; ++i) {
-        if (ids[i].spec.mask != XRES_CLIENT_ID_PID_MASK || XResGetClientPid(&ids[i]) != pid) {
+        // Each answer: the client with what was asked of it, then the
+        // answer's length and value.
+        [[maybe_unused]] const auto &[asked, length, value] = ids[i];
+        if (asked.mask != XRES_CLIENT_ID_PID_MASK || XResGetClientPid(&ids[i]) != pid) {
             continue;
         }
         // The server gives the id of a client of the other byte order (a
         // big-endian program under qemu-user) with its bytes swapped.
-        const XID base = ids[i].spec.client;
+        const XID base = asked.client;
         const XID swapped = __builtin_bswap32(static_cast<std::uint32_t>(base));
         if (std::find(every.begin(), every.end(), base) != every.end()) {
             bases.push_back(base);
