@@ -237,6 +237,15 @@ static bool TakeDamageReports(Display *connection, int damageEvent, std::vector<
     return whole;
 }
 
+// Drops every damage report the server has sent so far.
+static void DiscardDamageReports(Display *connection, int damageEvent)
+{
+    XSync(connection, False);
+    XEvent discarded;
+    while (XCheckTypedEvent(connection, damageEvent + XDamageNotify, &discarded)) {
+    }
+}
+
 bool RepaintsWhenAsked(Display *connection, Window window, double seconds)
 {
     int damageEvent = 0, damageError = 0;
@@ -256,10 +265,7 @@ bool RepaintsWhenAsked(Display *connection, Window window, double seconds)
         }
     }
     // What a new damage object reports at once is not the program's drawing.
-    XSync(connection, False);
-    XEvent discarded;
-    while (XCheckTypedEvent(connection, damageEvent + XDamageNotify, &discarded)) {
-    }
+    DiscardDamageReports(connection, damageEvent);
     const auto ask = [&] {
         for (const DrawnArea &area : areas) {
             XEvent expose;
@@ -287,9 +293,7 @@ bool RepaintsWhenAsked(Display *connection, Window window, double seconds)
     for (Damage damage : damages) {
         XDamageDestroy(connection, damage);
     }
-    XSync(connection, False);
-    while (XCheckTypedEvent(connection, damageEvent + XDamageNotify, &discarded)) {
-    }
+    DiscardDamageReports(connection, damageEvent);
     return repainted;
 }
 
