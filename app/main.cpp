@@ -12,10 +12,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 constexpr int DisplayDepth = 32;
 constexpr Uint32 DisplayFlags = SDL_SWSURFACE;
@@ -51,12 +53,8 @@ template <size_t Count> static bool DriverIsOneOf(const char *const (&drivers)[C
     if (SDL_VideoDriverName(driver, sizeof driver) == nullptr) {
         return false;
     }
-    for (const char *named : drivers) {
-        if (std::strcmp(driver, named) == 0) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(std::begin(drivers), std::end(drivers),
+                       [&driver](const char *named) { return std::strcmp(driver, named) == 0; });
 }
 
 // Classic SDL 1.2 cannot compute the shifts of a display with more than 8 bits

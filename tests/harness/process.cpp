@@ -231,8 +231,8 @@ bool HasEnded(ProgramRun *run)
 
 bool WaitForExit(ProgramRun *run, double seconds)
 {
-    return WaitUntil(
-        seconds, [run] { return HasEnded(run); }, 0.002);
+    const auto ended = [run] { return HasEnded(run); };
+    return WaitUntil(seconds, ended, 0.002);
 }
 
 void StopProgram(ProgramRun *run)

@@ -190,9 +190,13 @@ static std::vector<Window> WindowAndInferiors(Display *connection, Window window
     for (std::size_t next = 0; next < windows.size(); ++next) {
         Window root, parent, *children = nullptr;
         unsigned count = 0;
-        if (XQueryTree(connection, windows[next], &root, &parent, &children, &count) &&
-            children != nullptr) {
-            windows.insert(windows.end(), children, children + count);
+        if (XQueryTree(connection, windows[next], &root, &parent, &children, &count) == 0) {
+            continue;
+        }
+        for (unsigned child = 0; child < count; ++child) {
+            windows.push_back(children[child]);
+        }
+        if (children != nullptr) {
             XFree(children);
         }
     }
