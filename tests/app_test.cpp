@@ -22,6 +22,12 @@ class DummyVideo : public testing::Test
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         Screen = SDL_SetVideoMode(SceneWidth, SceneHeight, 32, SDL_SWSURFACE);
         ASSERT_NE(Screen, nullptr) << SDL_GetError();
+        // SDL may queue events of its own as the screen opens (sdl12-compat
+        // over SDL 2.32 queues activation events); the tests start from an
+        // empty queue and see only what they push.
+        SDL_Event queuedBySdl;
+        while (SDL_PollEvent(&queuedBySdl) == 1) {
+        }
         ResetSdlFaults();
     }
     void TearDown() override
