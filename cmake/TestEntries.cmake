@@ -66,3 +66,24 @@ function(discover_gtests target variant environment)
     "set_tests_properties(\${${list_name}} PROPERTIES ENVIRONMENT [==[${environment}]==])\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${settings})
 endfunction()
+
+# library_stack(entry name_variable environment_variable)
+#
+# For an entry NAME=DIRECTORIES of SDL_LIBRARY_STACKS (tests/CMakeLists.txt):
+# its name, and the environment of a test on it. The library is loaded from
+# DIRECTORIES by this machine's own loader, beside this machine's libraries,
+# and must come from the first of them; with none, it is the system's own.
+# Only the classic library is held to leak checks (see SANITIZER_SETTINGS).
+function(library_stack entry name_variable environment_variable)
+  string(REGEX REPLACE "=.*" "" name "${entry}")
+  string(REGEX REPLACE "^[^=]*=" "" directories "${entry}")
+  string(REGEX REPLACE ":.*" "" first "${directories}")
+  if(name STREQUAL "classic")
+    set(environment GRADIENT_WINDOW_SDL=classic ${CLASSIC_SANITIZER_SETTINGS})
+  else()
+    set(environment GRADIENT_WINDOW_SDL=compat ${COMPAT_SANITIZER_SETTINGS})
+  endif()
+  list(APPEND environment LD_LIBRARY_PATH=${directories} GRADIENT_WINDOW_SDL_ROOT=${first})
+  set(${name_variable} ${name} PARENT_SCOPE)
+  set(${environment_variable} ${environment} PARENT_SCOPE)
+endfunction()

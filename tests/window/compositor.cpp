@@ -6,32 +6,53 @@
 
 #include "files.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
-// Debian's nobody and nogroup.
+// Debian's nobody and nogroup, who run sway where the tests run as root.
 constexpr uid_t DesktopUserId = 65534;
 constexpr gid_t DesktopGroupId = 65534;
 
-// How the compositor becomes the desktop's user. The parent-death signal is
-// set again after the change of user, which clears it.
-const std::vector<std::string> AsDesktopUser = {
-    "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--pdeathsig", "KILL"};
+// How the compositor is started: as nobody where the tests run as root, and
+// as their own user otherwise. The parent-death signal is set again after a
+// change of user, which clears it.
+static std::vector<std::string> AsDesktopUser()
+{
+    if (geteuid() == 0) {
+        return {"setpriv",        "--reuid=nobody", "--regid=nogroup",
+                "--clear-groups", "--pdeathsig",    "KILL"};
+    }
+    return {"setpriv", "--pdeathsig", "KILL"};
+}
+
+// The name of the user who runs the tests, whom Xwayland must admit.
+static std::string TestsUser()
+{
+    const passwd *user = getpwuid(geteuid());
+    return user != nullptr ? user->pw_name : std::to_string(geteuid());
+}
 
 // The settings of every layout: a black screen of a known size, no borders or
 // title bars (the tree then says where the contents are while sway is still
 // drawing a window's decorations), Xwayland at once. Once sway runs, it lets
-// root onto Xwayland and writes out where its Wayland and X displays are.
-constexpr const char *CommonConfiguration = R"(output * bg #000000 solid_color
+// the tests' user onto Xwayland and writes out where its Wayland and X
+// displays are.
+static std::string CommonConfiguration()
+{
+    return R"(output * bg #000000 solid_color
 output HEADLESS-1 resolution 1024x768
 default_border none
 default_floating_border none
 xwayland force
-exec sh -c 'xhost +si:localuser:root > /dev/null && echo "$WAYLAND_DISPLAY $DISPLAY" > "$XDG_RUNTIME_DIR/displays.new" && mv "$XDG_RUNTIME_DIR/displays.new" "$XDG_RUNTIME_DIR/displays"'
+exec sh -c 'xhost +si:localuser:)" +
+           TestsUser() +
+           R"( > /dev/null && echo "$WAYLAND_DISPLAY $DISPLAY" > "$XDG_RUNTIME_DIR/displays.new" && mv "$XDG_RUNTIME_DIR/displays.new" "$XDG_RUNTIME_DIR/displays"'
 )";
+}
 
 constexpr const char *FloatingConfiguration =
     R"(for_window [app_id=".*"] floating enable, move position 0 0
@@ -56,7 +77,7 @@ static void ReadDisplays(Compositor *compositor)
     }
 }
 
-// Whether sway shows its screen and Xwayland takes root's connections.
+// Whether sway shows its screen and Xwayland takes the tests' connections.
 static bool CompositorIsUp(const Compositor &compositor)
 {
     const std::string active = RunCompositorClient(
@@ -82,13 +103,13 @@ bool StartCompositor(Compositor *compositor, Layout layout)
     }
     // The runtime directory belongs to the desktop's user alone.
     const std::string configuration = directory + "/sway.config";
-    std::ofstream(configuration) << CommonConfiguration
+    std::ofstream(configuration) << CommonConfiguration()
                                  << (layout == Layout::Floating ? FloatingConfiguration : "");
-    if (chown(directory.c_str(), DesktopUserId, DesktopGroupId) != 0 ||
+    if ((geteuid() == 0 && chown(directory.c_str(), DesktopUserId, DesktopGroupId) != 0) ||
         chmod(directory.c_str(), 0700) != 0 || chmod(configuration.c_str(), 0644) != 0) {
         return false;
     }
-    std::vector<std::string> command = AsDesktopUser;
+    std::vector<std::string> command = AsDesktopUser();
     command.insert(command.end(), {"sway", "-c", configuration});
     if (!StartProgram(&compositor->process, command,
                       {"HOME=" + directory, "XDG_RUNTIME_DIR=" + directory, "WLR_BACKENDS=headless",

@@ -1,7 +1,8 @@
-// compositor.h: a headless sway for the Wayland tests, run by the unprivileged
-// user nobody (sway will not run as root). Its Xwayland admits root's
-// programs once told so (xhost), so the program runs as the test does: it and
-// its files need not be readable by nobody, wherever the build lives.
+// compositor.h: a headless sway for the Wayland tests, run by the user who
+// runs the tests or, where that is root, by the unprivileged user nobody
+// (sway will not run as root). Its Xwayland admits the tests' user once told
+// so (xhost), so the program runs as the test does: it and its files need not
+// be readable by nobody, wherever the build lives.
 
 #ifndef COMPOSITOR_H
 #define COMPOSITOR_H
