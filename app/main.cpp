@@ -47,6 +47,53 @@ constexpr const char *CacaDriverThatDrawsNowhere = "null";
 constexpr const char *WindowClass = "gradient-window";
 constexpr const char *WindowClassSettings[] = {"SDL_VIDEO_X11_WMCLASS", "SDL_APP_ID"};
 
+// sdl12-compat shows the software screen through an SDL renderer, and left to
+// itself SDL picks an OpenGL one, loading Mesa's OpenGL and LLVM (about
+// 90 MiB and a hundred milliseconds) to show one picture. SDL 2 and SDL 3
+// read this one; the classic library reads none of these settings. They are
+// taken back on displays of more than 8 bits a channel, where only SDL's
+// OpenGL path shows its window surface in the right colours.
+constexpr const char *RendererSetting = "SDL_RENDER_DRIVER";
+constexpr const char *SoftwareRenderer = "software";
+
+// sdl12-compat 1.2.70 and later also ask for an OpenGL window wherever SDL's
+// first renderer is OpenGL, whichever renderer then draws, and SDL loads
+// OpenGL (GLX) for such a window on X11, as it does to try an OpenGL window
+// surface. Where no OpenGL library can be loaded, both go without, as on a
+// machine that has none; /dev/null is never one. Set only where the software
+// renderer draws and the user has chosen nothing of OpenGL: no library and no
+// window surface (SDL_FRAMEBUFFER_ACCELERATION). On Wayland SDL shows every
+// window surface through EGL, which it finds by itself whatever this names.
+constexpr const char *OpenGlLibrarySetting = "SDL_OPENGL_LIBRARY";
+constexpr const char *FramebufferSetting = "SDL_FRAMEBUFFER_ACCELERATION";
+constexpr const char *NoLibrary = "/dev/null";
+
+// Sets the drawing settings above where the user has set none, and names in
+// own those the program set itself (the rest stay null).
+static void SetSoftwareDrawing(const char *(&own)[2])
+{
+    if (std::getenv(RendererSetting) == nullptr &&
+        setenv(RendererSetting, SoftwareRenderer, 1) == 0) {
+        own[0] = RendererSetting;
+    }
+    const char *renderer = std::getenv(RendererSetting);
+    if (renderer != nullptr && std::strcmp(renderer, SoftwareRenderer) == 0 &&
+        std::getenv(FramebufferSetting) == nullptr &&
+        std::getenv(OpenGlLibrarySetting) == nullptr &&
+        setenv(OpenGlLibrarySetting, NoLibrary, 1) == 0) {
+        own[1] = OpenGlLibrarySetting;
+    }
+}
+
+static void TakeBackSettings(const char *const (&own)[2])
+{
+    for (const char *setting : own) {
+        if (setting != nullptr) {
+            unsetenv(setting);
+        }
+    }
+}
+
 template <size_t Count> static bool DriverIsOneOf(const char *const (&drivers)[Count])
 {
     char driver[32] = "";
@@ -65,6 +112,26 @@ static bool DisplayShowsColours(const SDL_PixelFormat *format)
     const Uint32 black = SDL_MapRGB(format, 0, 0, 0);
     return SDL_MapRGB(format, 255, 0, 0) != black && SDL_MapRGB(format, 0, 255, 0) != black &&
            SDL_MapRGB(format, 0, 0, 255) != black;
+}
+
+// Whether the display's format is known to have at most 8 bits a channel.
+// sdl12-compat before 1.2.78 leaves the format of a display with 10 bits a
+// channel empty, having no SDL 1.2 form of it.
+static bool HasEightBitChannels(const SDL_PixelFormat *format)
+{
+    if (format == nullptr || format->BitsPerPixel == 0) {
+        return false;
+    }
+    for (Uint32 mask : {format->Rmask, format->Gmask, format->Bmask}) {
+        int bits = 0;
+        for (; mask != 0; mask &= mask - 1) {
+            ++bits;
+        }
+        if (bits > 8) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // A descriptor 0, 1 or 2 closed at start would be handed to the next file
@@ -128,6 +195,8 @@ int main(int, char **)
     for (const char *setting : WindowClassSettings) {
         setenv(setting, WindowClass, 0);
     }
+    const char *ownDrawingSettings[2] = {};
+    SetSoftwareDrawing(ownDrawingSettings);
     const bool textShows = TerminalCanShowText();
     if (!textShows) {
         setenv(CacaDriverSetting, CacaDriverThatDrawsNowhere, 0);
@@ -141,12 +210,22 @@ int main(int, char **)
     }
     RestoreStandardOutput(savedOutput);
 
+    // A display of more than 8 bits a channel, or of a format SDL cannot
+    // describe, takes SDL's own way of drawing. SDL 3 reads its settings once,
+    // as it starts, so it is started again without the program's.
+    const SDL_VideoInfo *display = SDL_GetVideoInfo();
+    if ((ownDrawingSettings[0] != nullptr || ownDrawingSettings[1] != nullptr) &&
+        !DriverIsOneOf(TextDrivers) &&
+        !HasEightBitChannels(display != nullptr ? display->vfmt : nullptr)) {
+        SDL_Quit();
+        TakeBackSettings(ownDrawingSettings);
+        SDL_Init(SDL_INIT_VIDEO);
+    }
+
     // A failure to open the window is reported by the null display surface.
     Screen = SDL_SetVideoMode(SceneWidth, SceneHeight, DisplayDepth, DisplayFlags);
-    if (Screen == nullptr) {
-        return ReportDisplayFailure();
-    }
-    if (DriverIsOneOf(InvisibleDrivers) || !DisplayShowsColours(Screen->format)) {
+    if (Screen == nullptr || DriverIsOneOf(InvisibleDrivers) ||
+        !DisplayShowsColours(Screen->format)) {
         SDL_Quit();
         return ReportDisplayFailure();
     }

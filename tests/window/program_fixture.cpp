@@ -127,8 +127,10 @@ void ProgramTest::StartAndWaitForPicture(XServer *on, const std::vector<std::str
     const std::vector<std::string> program = ProgramCommand();
     command.insert(command.end(), program.begin(), program.end());
     const bool unshared = TestSetting("GRADIENT_WINDOW_X_NO_SHARED_MEMORY") == "1";
-    ASSERT_TRUE(
-        StartProgram(&run, command, XEnvironment(unshared ? "unix/" + on->display : on->display)));
+    std::vector<std::string> environment =
+        XEnvironment(unshared ? "unix/" + on->display : on->display);
+    environment.insert(environment.end(), usersSettings.begin(), usersSettings.end());
+    ASSERT_TRUE(StartProgram(&run, command, environment));
     programPid = run.pid;
     switch (WaitForFirstFrame(on->connection, &run, seconds, &window)) {
     case FirstFrame::Shown:

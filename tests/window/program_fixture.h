@@ -90,6 +90,9 @@ class ProgramTest : public testing::Test
     void TapKey(unsigned long keysym);
 
     static XServer *server;
+    // Settings of a user's own (NAME=VALUE), added to the environment that
+    // StartAndWaitForPicture gives the program.
+    std::vector<std::string> usersSettings;
     ProgramRun run;
     pid_t programPid = -1;
     Window window = NoWindow;

@@ -6,22 +6,59 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+
+std::vector<std::string> MappedLibraries(pid_t pid)
+{
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::vector<std::string> libraries;
+    std::string line;
+    while (std::getline(maps, line)) {
+        const size_t start = line.find('/');
+        if (start == std::string::npos) {
+            continue;
+        }
+        const std::string path = line.substr(start);
+        if (path.find(".so", path.rfind('/')) != std::string::npos &&
+            std::find(libraries.begin(), libraries.end(), path) == libraries.end()) {
+            libraries.push_back(path);
+        }
+    }
+    return libraries;
+}
+
+std::vector<std::string> MappedGraphicsLibraries(pid_t pid)
+{
+    // Names as libglvnd, Mesa, the Vulkan loader and LLVM give them (libGL
+    // also begins libGLX, libGLdispatch and libGLESv2). libdrm and libgbm are
+    // not among them: SDL links those itself.
+    const char *const graphicsNames[] = {"libGL",   "libEGL",     "libOSMesa", "libvulkan",
+                                         "libLLVM", "libgallium", "_dri.so"};
+    std::vector<std::string> graphics;
+    for (const std::string &library : MappedLibraries(pid)) {
+        const std::string name = library.substr(library.rfind('/') + 1);
+        for (const char *graphicsName : graphicsNames) {
+            if (name.find(graphicsName) != std::string::npos) {
+                graphics.push_back(library);
+                break;
+            }
+        }
+    }
+    return graphics;
+}
 
 // The path of the first library mapped into the process whose name holds
 // the given text, or "".
 static std::string LoadedLibrary(pid_t pid, const std::string &name)
 {
-    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        size_t path = line.find('/');
-        if (path != std::string::npos && line.find(name, path) != std::string::npos) {
-            return line.substr(path);
-        }
-    }
-    return "";
+    const std::vector<std::string> libraries = MappedLibraries(pid);
+    const auto named =
+        std::find_if(libraries.begin(), libraries.end(), [&name](const std::string &library) {
+            return library.find(name, library.rfind('/')) != std::string::npos;
+        });
+    return named != libraries.end() ? *named : "";
 }
 
 std::string LoadedSdlLibrary(pid_t pid)

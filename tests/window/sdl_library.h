@@ -1,4 +1,5 @@
-// sdl_library.h: which SDL 1.2 a running program has loaded.
+// sdl_library.h: which SDL 1.2, and which other libraries, a running program
+// has loaded.
 
 #ifndef SDL_LIBRARY_H
 #define SDL_LIBRARY_H
@@ -8,6 +9,12 @@
 #include <string>
 #include <vector>
 
+// The paths of the shared libraries mapped into the process, each once, in
+// the order of their first mapping.
+std::vector<std::string> MappedLibraries(pid_t pid);
+// Those of them that implement OpenGL, EGL or Vulkan, or that such an
+// implementation loads (Mesa's drivers, LLVM).
+std::vector<std::string> MappedGraphicsLibraries(pid_t pid);
 // The path of the SDL 1.2 library mapped into the process, or "".
 std::string LoadedSdlLibrary(pid_t pid);
 // What SDL_Linked_Version of that library reports, as {major, minor, patch},

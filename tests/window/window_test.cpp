@@ -17,6 +17,19 @@ constexpr double QuitDeadlineSeconds = 1.0;
 
 using WindowTest = ProgramTest;
 
+// A stack run through a root of its own loads nothing of this machine's:
+// whatever the root lacked would otherwise come from this machine's libraries.
+static void ExpectLibrariesOfTheStacksRootAlone(pid_t pid)
+{
+    const std::string root = TestSetting("GRADIENT_WINDOW_SDL_ROOT");
+    if (root.empty() || TestSetting("GRADIENT_WINDOW_RUNNER").empty()) {
+        return;
+    }
+    for (const std::string &mapped : MappedLibraries(pid)) {
+        EXPECT_EQ(mapped.rfind(root + "/", 0), 0u) << mapped << " is not in " << root;
+    }
+}
+
 TEST_F(WindowTest, LoadsTheExpectedSdl)
 {
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
@@ -40,6 +53,16 @@ TEST_F(WindowTest, LoadsTheExpectedSdl)
     } else if (expected == "classic") {
         EXPECT_FALSE(IsSdl12Compat(version));
     }
+    ExpectLibrariesOfTheStacksRootAlone(run.pid);
+}
+
+// The picture is drawn and shown in software: on sdl12-compat the program
+// tells SDL so, and SDL then loads no OpenGL, EGL or Vulkan for it.
+TEST_F(WindowTest, ShowsThePictureWithoutLoadingOpenGl)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
+    const std::vector<std::string> graphics = MappedGraphicsLibraries(run.pid);
+    EXPECT_TRUE(graphics.empty()) << "mapped: " << testing::PrintToString(graphics);
 }
 
 TEST_F(WindowTest, ShowsTheGradientPixelForPixel)
@@ -290,6 +313,44 @@ INSTANTIATE_TEST_SUITE_P(Descriptors, ClosedDescriptorsTest,
                          [](const testing::TestParamInfo<ClosedDescriptors> &info) {
                              return std::string(info.param.name);
                          });
+
+// A renderer setting of the user's own is left as it is: asked for OpenGL,
+// sdl12-compat draws with OpenGL (the classic library reads neither setting),
+// and the picture is the same.
+struct UsersRenderer {
+    const char *name;
+    const char *setting;
+};
+
+static void PrintTo(const UsersRenderer &renderer, std::ostream *out)
+{
+    *out << renderer.setting;
+}
+
+class UsersRendererTest : public ProgramTest, public testing::WithParamInterface<UsersRenderer>
+{
+};
+
+TEST_P(UsersRendererTest, IsKept)
+{
+    usersSettings = {GetParam().setting};
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
+    const std::vector<std::string> graphics = MappedGraphicsLibraries(run.pid);
+    if (OnCompat()) {
+        EXPECT_FALSE(graphics.empty()) << "no OpenGL library is mapped";
+    } else {
+        EXPECT_TRUE(graphics.empty()) << "mapped: " << testing::PrintToString(graphics);
+    }
+    Picture picture;
+    ASSERT_TRUE(GrabWindow(server->connection, window, &picture));
+    EXPECT_TRUE(ShowsTheReferenceScene(picture));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderers, UsersRendererTest,
+    testing::Values(UsersRenderer{"OpenGlRenderer", "SDL_RENDER_DRIVER=opengl"},
+                    UsersRenderer{"OpenGlFramebuffer", "SDL_FRAMEBUFFER_ACCELERATION=opengl"}),
+    [](const testing::TestParamInfo<UsersRenderer> &info) { return std::string(info.param.name); });
 
 // An X screen of 10 bits a channel, as some colour-managed desktops have.
 // sdl12-compat converts the picture to it; the classic library cannot
