@@ -68,6 +68,13 @@ constexpr const char *OpenGlLibrarySetting = "SDL_OPENGL_LIBRARY";
 constexpr const char *FramebufferSetting = "SDL_FRAMEBUFFER_ACCELERATION";
 constexpr const char *NoLibrary = "/dev/null";
 
+// sdl2-compat has SDL 3 wait, after each change to a window, until the
+// window system has made it, as SDL 2 did; without a window manager the
+// wait for the new window ends only after 100 ms. The program changes no
+// window after opening it.
+constexpr const char *WindowSyncSetting = "SDL_VIDEO_SYNC_WINDOW_OPERATIONS";
+constexpr const char *NoWindowSync = "0";
+
 // Sets the drawing settings above where the user has set none, and names in
 // own those the program set itself (the rest stay null).
 static void SetSoftwareDrawing(const char *(&own)[2])
@@ -195,6 +202,7 @@ int main(int, char **)
     for (const char *setting : WindowClassSettings) {
         setenv(setting, WindowClass, 0);
     }
+    setenv(WindowSyncSetting, NoWindowSync, 0);
     const char *ownDrawingSettings[2] = {};
     SetSoftwareDrawing(ownDrawingSettings);
     const bool textShows = TerminalCanShowText();

@@ -1,13 +1,20 @@
 // Start-up to the first frame: gradient-window against minimal-window, a
-// program that opens the same window and presents one plain frame.
+// program that opens the same window and presents one plain frame with SDL's
+// defaults, on each SDL 1.2 stack.
 //
-// Both run in one private X server, alternately, so that whatever else the
-// machine does falls on both alike. A run is timed from just before exec until
+// Every run goes to one private X server, and the runs alternate: in each
+// round both programs start once on each stack, so that whatever else the
+// machine does falls on all alike. A run is timed from just before exec until
 // the top-left pixel of a window of the program's process shows the scene's
 // top-left corner, which both programs' first frame has; then the program's
-// peak resident size is read and the program is ended.
+// peak resident size is read and the program is ended. Each stack's figures
+// are one benchmark row, with the program's ratio to the classic library's.
 //
 // GRADIENT_WINDOW_PROGRAM and MINIMAL_WINDOW_PROGRAM name the two programs.
+// GRADIENT_WINDOW_SDL_LIBRARIES and GRADIENT_WINDOW_SDL_ROOTS name the stacks
+// as the tests' CMake settings do (scripts/sdl-stacks): NAME=DIRECTORIES
+// loaded by this machine's loader, NAME=ROOT run through the root's loader.
+// Without them the programs run on the system's own SDL 1.2, named "system".
 
 #include "files.h"
 #include "scene.h"
@@ -16,29 +23,83 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
 constexpr int AlternatingRuns = 61;
 constexpr double FrameDeadlineSeconds = 20.0;
 
-struct StartupRun {
-    double seconds;
-    long peakKibibytes;
-};
-
 // How often the first frame is looked for: the figures are a few tens of
 // milliseconds.
 constexpr double LookEverySeconds = 0.0002;
 
-// Runs the program once; false when no first frame came.
-static bool TimeFirstFrame(XServer *server, const std::string &program, StartupRun *result)
+// An SDL 1.2 stack: how a program is started on it.
+struct Stack {
+    std::string name;
+    std::vector<std::string> runner;      // words before the program
+    std::vector<std::string> environment; // NAME=VALUE changes
+};
+
+// Every run of one program on one stack.
+struct Runs {
+    std::vector<double> seconds;
+    std::vector<long> peakKibibytes;
+};
+
+struct StackFigures {
+    Stack stack;
+    Runs program, minimal;
+};
+
+// The entries NAME=VALUE of a setting of the form "NAME=VALUE;NAME=VALUE".
+static std::vector<std::pair<std::string, std::string>> Entries(const char *setting)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::istringstream list(setting != nullptr ? setting : "");
+    std::string entry;
+    while (std::getline(list, entry, ';')) {
+        const size_t equals = entry.find('=');
+        if (equals != std::string::npos) {
+            entries.emplace_back(entry.substr(0, equals), entry.substr(equals + 1));
+        }
+    }
+    return entries;
+}
+
+static std::vector<Stack> StacksFromEnvironment()
+{
+    std::vector<Stack> stacks;
+    for (const auto &[name, directories] : Entries(std::getenv("GRADIENT_WINDOW_SDL_LIBRARIES"))) {
+        stacks.push_back({name, {}, {"LD_LIBRARY_PATH=" + directories}});
+    }
+    for (const auto &[name, root] : Entries(std::getenv("GRADIENT_WINDOW_SDL_ROOTS"))) {
+        const std::string libraries = root + "/usr/lib/x86_64-linux-gnu";
+        stacks.push_back({name,
+                          {root + "/usr/lib64/ld-linux-x86-64.so.2", "--inhibit-cache",
+                           "--library-path", libraries + ":" + libraries + "/pulseaudio"},
+                          {"LD_LIBRARY_PATH="}});
+    }
+    if (stacks.empty()) {
+        stacks.push_back({"system", {}, {}});
+    }
+    return stacks;
+}
+
+// Runs the program once on the stack; false when no first frame came.
+static bool TimeFirstFrame(XServer *server, const Stack &stack, const std::string &program,
+                           Runs *runs)
 {
     const Rgb corner = {RedOf(SceneCorners[0]), GreenOf(SceneCorners[0]), BlueOf(SceneCorners[0])};
+    std::vector<std::string> command = stack.runner;
+    command.push_back(program);
+    std::vector<std::string> environment = stack.environment;
+    environment.push_back("DISPLAY=" + server->display);
     Clock::time_point start = Clock::now();
     ProgramRun run;
-    if (!StartProgram(&run, {program}, {"DISPLAY=" + server->display})) {
+    if (!StartProgram(&run, command, environment)) {
         return false;
     }
     const bool shown = WaitUntil(
@@ -50,8 +111,8 @@ static bool TimeFirstFrame(XServer *server, const std::string &program, StartupR
                    pixel == corner;
         },
         LookEverySeconds);
-    result->seconds = SecondsSince(start);
-    result->peakKibibytes = StatusKibibytes(run.pid, "VmHWM");
+    runs->seconds.push_back(SecondsSince(start));
+    runs->peakKibibytes.push_back(StatusKibibytes(run.pid, "VmHWM"));
     StopProgram(&run);
     return shown;
 }
@@ -62,58 +123,80 @@ template <typename Value> static Value Median(std::vector<Value> values)
     return values[values.size() / 2];
 }
 
-static void StartupToFirstFrame(benchmark::State &state)
+// All the rounds, in one X server; "" or what failed.
+static std::string MeasureAll(const std::string &program, const std::string &minimal,
+                              std::vector<StackFigures> *figures)
 {
-    const char *program = std::getenv("GRADIENT_WINDOW_PROGRAM");
-    const char *minimal = std::getenv("MINIMAL_WINDOW_PROGRAM");
-    if (program == nullptr || minimal == nullptr) {
-        state.SkipWithError("GRADIENT_WINDOW_PROGRAM and MINIMAL_WINDOW_PROGRAM must be set");
-        return;
-    }
     XServer server;
     if (!StartXServer(&server)) {
-        state.SkipWithError("cannot start Xvfb");
-        return;
+        return "cannot start Xvfb";
     }
-    std::vector<double> programSeconds, minimalSeconds;
-    std::vector<long> programPeak, minimalPeak;
-    for (auto _ : state) {
-        for (int run = 0; run < AlternatingRuns; ++run) {
-            StartupRun timed{};
-            if (!TimeFirstFrame(&server, program, &timed)) {
-                state.SkipWithError("gradient-window showed no frame");
+    std::string failure;
+    for (int round = 0; round < AlternatingRuns && failure.empty(); ++round) {
+        for (StackFigures &stack : *figures) {
+            if (!TimeFirstFrame(&server, stack.stack, program, &stack.program)) {
+                failure = "gradient-window showed no frame on " + stack.stack.name;
                 break;
             }
-            programSeconds.push_back(timed.seconds);
-            programPeak.push_back(timed.peakKibibytes);
-            if (!TimeFirstFrame(&server, minimal, &timed)) {
-                state.SkipWithError("minimal-window showed no frame");
+            if (!TimeFirstFrame(&server, stack.stack, minimal, &stack.minimal)) {
+                failure = "minimal-window showed no frame on " + stack.stack.name;
                 break;
             }
-            minimalSeconds.push_back(timed.seconds);
-            minimalPeak.push_back(timed.peakKibibytes);
         }
-        if (programSeconds.size() != static_cast<size_t>(AlternatingRuns) ||
-            minimalSeconds.size() != static_cast<size_t>(AlternatingRuns)) {
-            break;
-        }
-        state.SetIterationTime(Median(programSeconds));
     }
     StopXServer(&server);
-    if (programSeconds.empty() || minimalSeconds.empty()) {
-        return;
+    return failure;
+}
+
+static void ReportStack(benchmark::State &state, const StackFigures &stack,
+                        const StackFigures &reference)
+{
+    const double programMedian = Median(stack.program.seconds);
+    const double minimalMedian = Median(stack.minimal.seconds);
+    const long programPeak = Median(stack.program.peakKibibytes);
+    for (auto _ : state) {
+        state.SetIterationTime(programMedian);
     }
-    const double programMedian = Median(programSeconds);
-    const double minimalMedian = Median(minimalSeconds);
     state.counters["program_ms"] = programMedian * 1000;
     state.counters["minimal_ms"] = minimalMedian * 1000;
     state.counters["ratio_to_minimal"] = programMedian / minimalMedian;
-    state.counters["program_peak_KiB"] = static_cast<double>(Median(programPeak));
-    state.counters["minimal_peak_KiB"] = static_cast<double>(Median(minimalPeak));
-    state.counters["peak_difference_KiB"] =
-        static_cast<double>(Median(programPeak) - Median(minimalPeak));
+    state.counters["ratio_to_first"] = programMedian / Median(reference.program.seconds);
+    state.counters["program_peak_KiB"] = static_cast<double>(programPeak);
+    state.counters["minimal_peak_KiB"] = static_cast<double>(Median(stack.minimal.peakKibibytes));
+    state.counters["peak_over_first_KiB"] =
+        static_cast<double>(programPeak - Median(reference.program.peakKibibytes));
 }
 
-BENCHMARK(StartupToFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    const char *program = std::getenv("GRADIENT_WINDOW_PROGRAM");
+    const char *minimal = std::getenv("MINIMAL_WINDOW_PROGRAM");
+    if (program == nullptr || minimal == nullptr) {
+        std::fprintf(stderr, "GRADIENT_WINDOW_PROGRAM and MINIMAL_WINDOW_PROGRAM must be set\n");
+        return 2;
+    }
+    std::vector<StackFigures> figures;
+    for (const Stack &stack : StacksFromEnvironment()) {
+        figures.push_back({stack, {}, {}});
+    }
+    const std::string failure = MeasureAll(program, minimal, &figures);
+    if (!failure.empty()) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
+        return 1;
+    }
+    // The first stack, the classic library where there is one, is the
+    // reference of the ratios.
+    for (const StackFigures &stack : figures) {
+        benchmark::RegisterBenchmark(("StartupToFirstFrame/" + stack.stack.name).c_str(),
+                                     [&stack, &figures](benchmark::State &state) {
+                                         ReportStack(state, stack, figures.front());
+                                     })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

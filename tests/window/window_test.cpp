@@ -314,24 +314,25 @@ INSTANTIATE_TEST_SUITE_P(Descriptors, ClosedDescriptorsTest,
                              return std::string(info.param.name);
                          });
 
-// A renderer setting of the user's own is left as it is: asked for OpenGL,
-// sdl12-compat draws with OpenGL (the classic library reads neither setting),
-// and the picture is the same.
-struct UsersRenderer {
+// A drawing setting of the user's own is left as it is: asked for OpenGL,
+// sdl12-compat draws with OpenGL (the classic library reads none of these
+// settings), and the picture is the same; an OpenGL library the user names
+// is loaded.
+struct UsersDrawing {
     const char *name;
     const char *setting;
 };
 
-static void PrintTo(const UsersRenderer &renderer, std::ostream *out)
+static void PrintTo(const UsersDrawing &drawing, std::ostream *out)
 {
-    *out << renderer.setting;
+    *out << drawing.setting;
 }
 
-class UsersRendererTest : public ProgramTest, public testing::WithParamInterface<UsersRenderer>
+class UsersDrawingTest : public ProgramTest, public testing::WithParamInterface<UsersDrawing>
 {
 };
 
-TEST_P(UsersRendererTest, IsKept)
+TEST_P(UsersDrawingTest, IsKept)
 {
     usersSettings = {GetParam().setting};
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
@@ -347,10 +348,11 @@ TEST_P(UsersRendererTest, IsKept)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Renderers, UsersRendererTest,
-    testing::Values(UsersRenderer{"OpenGlRenderer", "SDL_RENDER_DRIVER=opengl"},
-                    UsersRenderer{"OpenGlFramebuffer", "SDL_FRAMEBUFFER_ACCELERATION=opengl"}),
-    [](const testing::TestParamInfo<UsersRenderer> &info) { return std::string(info.param.name); });
+    Drawing, UsersDrawingTest,
+    testing::Values(UsersDrawing{"OpenGlRenderer", "SDL_RENDER_DRIVER=opengl"},
+                    UsersDrawing{"OpenGlFramebuffer", "SDL_FRAMEBUFFER_ACCELERATION=opengl"},
+                    UsersDrawing{"OpenGlLibrary", "SDL_OPENGL_LIBRARY=libGL.so.1"}),
+    [](const testing::TestParamInfo<UsersDrawing> &info) { return std::string(info.param.name); });
 
 // An X screen of 10 bits a channel, as some colour-managed desktops have.
 // sdl12-compat converts the picture to it; the classic library cannot
