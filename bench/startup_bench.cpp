@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -176,10 +177,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "GRADIENT_WINDOW_PROGRAM and MINIMAL_WINDOW_PROGRAM must be set\n");
         return 2;
     }
+    const std::vector<Stack> stacks = StacksFromEnvironment();
     std::vector<StackFigures> figures;
-    for (const Stack &stack : StacksFromEnvironment()) {
-        figures.push_back({stack, {}, {}});
-    }
+    const auto withNoRuns = [](const Stack &stack) { return StackFigures{stack, {}, {}}; };
+    std::transform(stacks.begin(), stacks.end(), std::back_inserter(figures), withNoRuns);
     const std::string failure = MeasureAll(program, minimal, &figures);
     if (!failure.empty()) {
         std::fprintf(stderr, "%s\n", failure.c_str());
