@@ -444,6 +444,20 @@ void Sync(Display *connection)
     XSync(connection, False);
 }
 
+Display *Connect(const std::string &display)
+{
+    Display *connection = XOpenDisplay(display.c_str());
+    if (connection != nullptr) {
+        XSetErrorHandler(IgnoreXError);
+    }
+    return connection;
+}
+
+void Disconnect(Display *connection)
+{
+    XCloseDisplay(connection);
+}
+
 void MovePointer(Display *connection, Window window, int x, int y)
 {
     int rootX = 0, rootY = 0;
@@ -533,5 +547,12 @@ Window CoverArea(Display *connection, int x, int y, int width, int height, Rgb c
 void DestroyWindow(Display *connection, Window window)
 {
     XDestroyWindow(connection, window);
+    XSync(connection, False);
+}
+
+void MapAgain(Display *connection, Window window)
+{
+    XUnmapWindow(connection, window);
+    XMapWindow(connection, window);
     XSync(connection, False);
 }

@@ -86,6 +86,10 @@ bool WindowIsViewable(Display *connection, Window window);
 bool WindowPosition(Display *connection, Window window, int *x, int *y);
 // Waits until the server has handled every request sent so far.
 void Sync(Display *connection);
+// A connection of the test's own to another X server (Xwayland), or null;
+// Disconnect closes it.
+Display *Connect(const std::string &display);
+void Disconnect(Display *connection);
 
 // Input through XTest. Pointer positions are relative to the window.
 void MovePointer(Display *connection, Window window, int x, int y);
@@ -101,5 +105,7 @@ void SendCloseRequest(Display *connection, Window window);
 // given part of the screen; gone again with DestroyWindow.
 Window CoverArea(Display *connection, int x, int y, int width, int height, Rgb colour);
 void DestroyWindow(Display *connection, Window window);
+// Unmaps the window and maps it again, as a window manager may.
+void MapAgain(Display *connection, Window window);
 
 #endif

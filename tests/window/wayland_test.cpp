@@ -37,16 +37,45 @@ class WaylandTest : public testing::Test
         ASSERT_TRUE(StartProgram(&run, ProgramCommand(),
                                  CompositorClientEnvironment(*compositor, !OnCompat())));
         pid = run.pid;
-        bool ended = false, shown = false;
+        bool ended = false, viewed = false, grabbed = false, shown = false;
+        Clock::time_point asked = Clock::now();
         WaitUntil(10.0, [&] {
             ended = HasEnded(&run);
-            shown = !ended && ViewOfProcess(*compositor, pid, &view) &&
-                    GrabView(*compositor, view, &picture) && !IsOneColour(picture);
+            viewed = !ended && ViewOfProcess(*compositor, pid, &view);
+            grabbed = viewed && GrabView(*compositor, view, &picture);
+            shown = grabbed && !IsOneColour(picture);
+            if (!ended && !viewed && SecondsSince(asked) > 1.0) {
+                MapXwaylandWindowAgain();
+                asked = Clock::now();
+            }
             return ended || shown;
         });
         ASSERT_FALSE(ended) << "the program ended (" << DescribeStatus(&run)
                             << ") before showing its picture";
-        ASSERT_TRUE(shown) << "the compositor showed no frame of the program's window in 10 s";
+        ASSERT_TRUE(shown) << "the compositor showed no frame of the program's window in 10 s: "
+                           << (!viewed ? "it lists no window of the program's process"
+                               : !grabbed
+                                   ? "its " + view.shell + " window could not be read"
+                                   : "its " + view.shell + " window " + std::to_string(view.width) +
+                                         " x " + std::to_string(view.height) + " shows one colour");
+    }
+
+    // Sway 1.10 (wlroots 0.18) can miss an Xwayland window: seen with the
+    // classic library about once in eight starts on two busy processors, the
+    // window mapped, drawn and in WM_STATE "normal", and no view of it ever
+    // made. Mapped again, as a window manager may do, it is taken in.
+    void MapXwaylandWindowAgain()
+    {
+        if (xwayland == nullptr) {
+            xwayland = Connect(compositor->xDisplay);
+        }
+        const Window window = xwayland != nullptr ? ShownWindowOfProcess(xwayland, pid) : NoWindow;
+        if (window != NoWindow) {
+            std::cout << "sway lists no view of the program's mapped Xwayland window; "
+                         "mapping it again"
+                      << std::endl;
+            MapAgain(xwayland, window);
+        }
     }
 
     // Each suite's compositor, started by its SetUpTestSuite. A failure there
@@ -59,12 +88,18 @@ class WaylandTest : public testing::Test
 
     static void TearDownTestSuite()
     {
+        if (xwayland != nullptr) {
+            Disconnect(xwayland);
+            xwayland = nullptr;
+        }
         delete compositor;
         compositor = nullptr;
     }
 
     static Compositor *compositor;
     static bool compositorUp;
+    // The tests' own connection to Xwayland, to map the program's window again.
+    static Display *xwayland;
     ProgramRun run;
     pid_t pid = -1;
     View view;
@@ -73,6 +108,7 @@ class WaylandTest : public testing::Test
 
 Compositor *WaylandTest::compositor = nullptr;
 bool WaylandTest::compositorUp = false;
+Display *WaylandTest::xwayland = nullptr;
 
 // In the layout that floats every window into the corner.
 class FloatingWaylandTest : public WaylandTest
