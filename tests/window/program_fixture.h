@@ -3,7 +3,8 @@
 // Each ctest entry says what to run through its environment (TestSetting):
 // GRADIENT_WINDOW_PROGRAM names the program. GRADIENT_WINDOW_SDL, when set,
 // is "classic" or "compat": the SDL 1.2 the program must have loaded;
-// GRADIENT_WINDOW_SDL_ROOT, when set, the root it must have loaded it from.
+// GRADIENT_WINDOW_SDL_ROOT, when set, where it must have loaded it from: a
+// stack's root, or the directory of a library loaded beside this machine's.
 // GRADIENT_WINDOW_RUNNER, when set, is a command, its words split at spaces,
 // that runs the program: qemu-user for a program built for another processor.
 // GRADIENT_WINDOW_X_NO_SHARED_MEMORY=1 names the display as "unix/:N", which
