@@ -43,7 +43,8 @@ constexpr const char *CacaDriverThatDrawsNowhere = "null";
 // entry's StartupWMClass. Left to itself SDL takes the name of the executable,
 // which is another one when the program is started through a dynamic loader
 // or under another name. SDL 1.2 and SDL 2 read the first setting, SDL 3 the
-// second; both also give the Wayland app_id.
+// second; both also give the Wayland app_id. A class the user gives in either
+// is the class on every SDL.
 constexpr const char *WindowClass = "gradient-window";
 constexpr const char *WindowClassSettings[] = {"SDL_VIDEO_X11_WMCLASS", "SDL_APP_ID"};
 
@@ -90,6 +91,29 @@ static void SetSoftwareDrawing(const char *(&own)[2])
         setenv(OpenGlLibrarySetting, NoLibrary, 1) == 0) {
         own[1] = OpenGlLibrarySetting;
     }
+}
+
+// Gives every class setting the user left unset the user's class, or the
+// program's where the user named none.
+static void SetWindowClass()
+{
+    const char *chosen = WindowClass;
+    for (const char *setting : WindowClassSettings) {
+        const char *users = std::getenv(setting);
+        if (users != nullptr && users[0] != '\0') {
+            chosen = users;
+            break;
+        }
+    }
+    // setenv may overwrite what getenv handed out: the class is copied first.
+    char *windowClass = strdup(chosen);
+    if (windowClass == nullptr) {
+        return;
+    }
+    for (const char *setting : WindowClassSettings) {
+        setenv(setting, windowClass, 0);
+    }
+    std::free(windowClass);
 }
 
 static void TakeBackSettings(const char *const (&own)[2])
@@ -139,6 +163,21 @@ static bool HasEightBitChannels(const SDL_PixelFormat *format)
         }
     }
     return true;
+}
+
+// sdl12-compat numbers its releases from 1.2.50 on.
+constexpr int FirstCompatPatchLevel = 50;
+
+// The classic library on a display of more than 8 bits a channel, whose
+// colours it cannot compute (an X screen of depth 30). Known before any window
+// opens, so that none is shown only to be closed. sdl12-compat describes such
+// a display as wrongly, but converts the picture to it by itself.
+static bool ClassicCannotShowColours(const SDL_PixelFormat *format)
+{
+    const SDL_version *linked = SDL_Linked_Version();
+    return linked != nullptr && linked->patch < FirstCompatPatchLevel && format != nullptr &&
+           format->BitsPerPixel != 0 && !HasEightBitChannels(format) &&
+           !DisplayShowsColours(format);
 }
 
 // A descriptor 0, 1 or 2 closed at start would be handed to the next file
@@ -199,9 +238,7 @@ int main(int, char **)
     // pipe or a terminal that cannot draw, so its escape sequences are kept
     // out until the driver is known. A setting the user chose is left as it is.
     OpenClosedStandardDescriptors();
-    for (const char *setting : WindowClassSettings) {
-        setenv(setting, WindowClass, 0);
-    }
+    SetWindowClass();
     setenv(WindowSyncSetting, NoWindowSync, 0);
     const char *ownDrawingSettings[2] = {};
     SetSoftwareDrawing(ownDrawingSettings);
@@ -222,6 +259,10 @@ int main(int, char **)
     // describe, takes SDL's own way of drawing. SDL 3 reads its settings once,
     // as it starts, so it is started again without the program's.
     const SDL_VideoInfo *display = SDL_GetVideoInfo();
+    if (display != nullptr && ClassicCannotShowColours(display->vfmt)) {
+        SDL_Quit();
+        return ReportDisplayFailure();
+    }
     if ((ownDrawingSettings[0] != nullptr || ownDrawingSettings[1] != nullptr) &&
         !DriverIsOneOf(TextDrivers) &&
         !HasEightBitChannels(display != nullptr ? display->vfmt : nullptr)) {

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,20 @@ std::vector<std::string> ProgramCommand();
 // released once the program's window has it again). Returns the number of
 // input events sent.
 long SendOrdinaryInput(Display *x, Window window, int round);
+
+// The window tests' tables of cases: each case is a struct whose member name
+// says which it is, in GoogleTest's messages and in the test's own name
+// (CaseName<Case> as the table's name generator).
+template <typename Case, typename = decltype(Case::name)>
+std::ostream &operator<<(std::ostream &out, const Case &testCase)
+{
+    return out << testCase.name;
+}
+
+template <typename Case> std::string CaseName(const testing::TestParamInfo<Case> &info)
+{
+    return std::string(info.param.name);
+}
 
 // One X server for every test of a suite; one program run per test, ended by
 // the fixture whatever the test's outcome.

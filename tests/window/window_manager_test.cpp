@@ -18,11 +18,6 @@ struct WindowManagerKind {
     std::vector<std::string> command;
 };
 
-static void PrintTo(const WindowManagerKind &manager, std::ostream *out)
-{
-    *out << manager.name;
-}
-
 const WindowManagerKind WindowManagers[] = {
     {"Openbox", {"openbox", "--sm-disable"}},
     {"IceWM", {"icewm"}},
@@ -105,6 +100,4 @@ TEST_P(WindowManagerTest, CloseRequestEndsTheProgramWithinTwoSeconds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, WindowManagerTest, testing::ValuesIn(WindowManagers),
-                         [](const testing::TestParamInfo<WindowManagerKind> &info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName<WindowManagerKind>);

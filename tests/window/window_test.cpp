@@ -112,6 +112,30 @@ TEST_F(WindowTest, ClassIsTheOneItsMenuEntryNames)
     EXPECT_EQ(WindowClass(server->connection, window).value_or("(no WM_CLASS)"), named);
 }
 
+// A class the user gives in either setting is the window's class, whichever
+// of the two the loaded SDL reads.
+struct UsersClass {
+    const char *name;
+    const char *setting;
+};
+
+class UsersClassTest : public ProgramTest, public testing::WithParamInterface<UsersClass>
+{
+};
+
+TEST_P(UsersClassTest, IsTheWindowsClass)
+{
+    const std::string users = "users-own-class";
+    usersSettings = {std::string(GetParam().setting) + "=" + users};
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
+    EXPECT_EQ(WindowClass(server->connection, window).value_or("(no WM_CLASS)"), users);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, UsersClassTest,
+                         testing::Values(UsersClass{"X11WindowClass", "SDL_VIDEO_X11_WMCLASS"},
+                                         UsersClass{"ApplicationId", "SDL_APP_ID"}),
+                         CaseName<UsersClass>);
+
 TEST_F(WindowTest, IgnoresEverythingButAQuitRequest)
 {
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
@@ -154,11 +178,6 @@ struct QuitRequest {
     bool closeWindow;
 };
 
-static void PrintTo(const QuitRequest &request, std::ostream *out)
-{
-    *out << request.name;
-}
-
 class QuitRequestTest : public ProgramTest, public testing::WithParamInterface<QuitRequest>
 {
 };
@@ -179,12 +198,13 @@ TEST_P(QuitRequestTest, EndsTheProgramWithinASecond)
     ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(QuitDeadlineSeconds));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Requests, QuitRequestTest,
-    testing::Values(QuitRequest{"Escape", 0, false}, QuitRequest{"ShiftEscape", XK_Shift_L, false},
-                    QuitRequest{"ControlEscape", XK_Control_L, false},
-                    QuitRequest{"AltEscape", XK_Alt_L, false}, QuitRequest{"CloseWindow", 0, true}),
-    [](const testing::TestParamInfo<QuitRequest> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Requests, QuitRequestTest,
+                         testing::Values(QuitRequest{"Escape", 0, false},
+                                         QuitRequest{"ShiftEscape", XK_Shift_L, false},
+                                         QuitRequest{"ControlEscape", XK_Control_L, false},
+                                         QuitRequest{"AltEscape", XK_Alt_L, false},
+                                         QuitRequest{"CloseWindow", 0, true}),
+                         CaseName<QuitRequest>);
 
 // Where SDL finds no display it can show a window on, or only one that shows
 // nothing, the program must say so and end rather than run unseen.
@@ -196,11 +216,6 @@ struct InvisibleDisplay {
     bool toldOfTheServer;
     Output output;
 };
-
-static void PrintTo(const InvisibleDisplay &display, std::ostream *out)
-{
-    *out << display.name;
-}
 
 // No display of any kind, for each kind of terminal type (none, one the
 // system does not know, one that cannot place its cursor) and each kind of
@@ -262,9 +277,7 @@ TEST_P(InvisibleDisplayTest, PrintsTheFailureLineAndExitsOneWithinFiveSeconds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, InvisibleDisplayTest, testing::ValuesIn(InvisibleDisplays()),
-                         [](const testing::TestParamInfo<InvisibleDisplay> &info) {
-                             return info.param.name;
-                         });
+                         CaseName<InvisibleDisplay>);
 
 // A program started with standard descriptors closed would hand those
 // numbers to the next files it opens, its display connection among them, and
@@ -273,11 +286,6 @@ struct ClosedDescriptors {
     const char *name;
     std::vector<int> closed;
 };
-
-static void PrintTo(const ClosedDescriptors &descriptors, std::ostream *out)
-{
-    *out << descriptors.name;
-}
 
 class ClosedDescriptorsTest : public ProgramTest,
                               public testing::WithParamInterface<ClosedDescriptors>
@@ -310,9 +318,7 @@ TEST_P(ClosedDescriptorsTest, AreOpenedOnDevNullBeforeTheDisplay)
 INSTANTIATE_TEST_SUITE_P(Descriptors, ClosedDescriptorsTest,
                          testing::Values(ClosedDescriptors{"StandardOutput", {1}},
                                          ClosedDescriptors{"AllThree", {0, 1, 2}}),
-                         [](const testing::TestParamInfo<ClosedDescriptors> &info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName<ClosedDescriptors>);
 
 // A drawing setting of the user's own is left as it is: asked for OpenGL,
 // sdl12-compat draws with OpenGL (the classic library reads none of these
@@ -322,11 +328,6 @@ struct UsersDrawing {
     const char *name;
     const char *setting;
 };
-
-static void PrintTo(const UsersDrawing &drawing, std::ostream *out)
-{
-    *out << drawing.setting;
-}
 
 class UsersDrawingTest : public ProgramTest, public testing::WithParamInterface<UsersDrawing>
 {
@@ -352,12 +353,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UsersDrawing{"OpenGlRenderer", "SDL_RENDER_DRIVER=opengl"},
                     UsersDrawing{"OpenGlFramebuffer", "SDL_FRAMEBUFFER_ACCELERATION=opengl"},
                     UsersDrawing{"OpenGlLibrary", "SDL_OPENGL_LIBRARY=libGL.so.1"}),
-    [](const testing::TestParamInfo<UsersDrawing> &info) { return std::string(info.param.name); });
+    CaseName<UsersDrawing>);
 
 // An X screen of 10 bits a channel, as some colour-managed desktops have.
 // sdl12-compat converts the picture to it; the classic library cannot
 // compute such a display's colours (each would show as black), and the
-// program says so rather than show a black window.
+// program says so before any window opens, rather than show a black one.
 using DeepColourScreen = ProgramTest;
 
 TEST_F(DeepColourScreen, ShowsThePictureOrReportsThatItCannot)
@@ -371,14 +372,14 @@ TEST_F(DeepColourScreen, ShowsThePictureOrReportsThatItCannot)
         ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(QuitDeadlineSeconds));
         return;
     }
-    // SDL maps its window before the program can look at the display's
-    // colours; the window goes with the program.
+    WatchForWindows(deep.connection);
     ASSERT_TRUE(StartProgram(&run, ProgramCommand(), XEnvironment(deep.display)));
     std::string output;
     ASSERT_TRUE(CollectOutputUntilExit(&run, 10.0, &output)) << "the program kept running";
     EXPECT_EQ(output, "Failed to initialize SDL video\n");
     ASSERT_TRUE(WIFEXITED(run.status)) << DescribeStatus(&run);
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    EXPECT_EQ(WindowsMappedSinceWatching(deep.connection), 0) << "a window was shown";
 }
 
 // SDL turns SIGINT and SIGTERM into its quit event: the program ends as it
@@ -387,11 +388,6 @@ struct QuitSignal {
     const char *name;
     int number;
 };
-
-static void PrintTo(const QuitSignal &signal, std::ostream *out)
-{
-    *out << signal.name;
-}
 
 class QuitSignalTest : public ProgramTest, public testing::WithParamInterface<QuitSignal>
 {
@@ -415,6 +411,4 @@ TEST_P(QuitSignalTest, EndsTheProgramWithStatusZero)
 INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalTest,
                          testing::Values(QuitSignal{"Interrupt", SIGINT},
                                          QuitSignal{"Terminate", SIGTERM}),
-                         [](const testing::TestParamInfo<QuitSignal> &info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName<QuitSignal>);
