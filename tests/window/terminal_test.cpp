@@ -107,9 +107,25 @@ static std::string WaitForStatus(const std::string &status, double seconds)
     return ReadTextFile(status);
 }
 
+// What a terminal shows, and the modes it is in: the alternate screen, the
+// cursor's visibility and place, the keypad's and the mouse's modes.
+static std::string TerminalState(const Terminal &terminal)
+{
+    std::string plain, modes;
+    terminal.Command({"capture-pane", "-p", "-t", "program"}, &plain);
+    terminal.Command({"display-message", "-p", "-t", "program",
+                      "alternate screen #{alternate_on}, cursor shown #{cursor_flag} at "
+                      "#{cursor_x},#{cursor_y}, insert #{insert_flag}, keypad #{keypad_flag} "
+                      "#{keypad_cursor_flag}, mouse #{mouse_any_flag}, origin #{origin_flag}, "
+                      "wrap #{wrap_flag}"},
+                     &modes);
+    return plain + modes;
+}
+
 // In a terminal with no display of any kind, the classic library draws the
-// picture as coloured text, and Escape ends the program; sdl12-compat has no
-// text driver, and the program says that it cannot show its window.
+// picture as coloured text, and Escape ends the program, giving the terminal
+// back as it was; sdl12-compat has no text driver, and the program says that
+// it cannot show its window.
 TEST(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
 {
     ASSERT_FALSE(TestSetting("GRADIENT_WINDOW_PROGRAM").empty())
@@ -123,12 +139,24 @@ TEST(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
     ASSERT_TRUE(StartProgram(&terminal.server, {"tmux", "-D", "-S", terminal.socket}, {}, true));
     ASSERT_TRUE(WaitUntil(5.0, [&] { return Listens(terminal.socket); }))
         << "the terminal server did not start";
+    // The program starts once the test has seen the terminal before it.
     const std::string status = terminal.directory + "/status";
-    const std::string shell =
-        ShellCommand(ProgramCommand()) + "; echo $? > '" + status + "'; sleep 60";
+    const std::string before = "before the program";
+    const std::string shell = "echo '" + before + "'; tmux -S '" + terminal.socket +
+                              "' wait-for started; " + ShellCommand(ProgramCommand()) +
+                              "; echo $? > '" + status + "'; sleep 60";
     ASSERT_TRUE(terminal.Command({"new-session", "-d", "-s", "program", "-x",
                                   std::to_string(TerminalColumns), "-y",
                                   std::to_string(TerminalRows), shell}));
+    std::string stateBefore;
+    ASSERT_TRUE(WaitUntil(5.0,
+                          [&] {
+                              stateBefore = TerminalState(terminal);
+                              return stateBefore.rfind(before + "\n", 0) == 0;
+                          }))
+        << "the shell did not start:\n"
+        << stateBefore;
+    ASSERT_TRUE(terminal.Command({"wait-for", "-S", "started"}));
 
     if (OnCompat()) {
         EXPECT_EQ(WaitForStatus(status, 5.0), "1\n");
@@ -175,5 +203,6 @@ TEST(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
     EXPECT_TRUE(HasColour(screen.back(), bottomColour)) << screen.back();
 
     ASSERT_TRUE(terminal.Command({"send-keys", "-t", "program", "Escape"}));
-    EXPECT_EQ(WaitForStatus(status, 5.0), "0\n") << "Escape did not end the program with status 0";
+    ASSERT_EQ(WaitForStatus(status, 5.0), "0\n") << "Escape did not end the program with status 0";
+    EXPECT_EQ(TerminalState(terminal), stateBefore) << "the terminal was not given back as it was";
 }
