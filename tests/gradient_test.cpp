@@ -11,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <iomanip>
+#include <sstream>
+#include <string>
 
 // Red, green, blue and white, every fourth channel at 255: SDL hands out
 // zeroed pixels, so a pixel left unwritten shows up (UnwrittenPixels).
@@ -27,6 +31,38 @@ static int UnwrittenPixels(const SDL_Surface *surface)
     return unwritten;
 }
 
+// Where a case's digest differs: the first pixel word that is not the one the
+// reference account (tests/reference/make_reference.py) gives, or why none
+// can be named.
+static std::string FirstDifferingPixel(const GradientDigest &reference, const SDL_Surface *surface)
+{
+    char command[1024];
+    std::snprintf(command, sizeof command, "'%s' --words %d %d %08X %08X %08X %08X",
+                  REFERENCE_ACCOUNT, reference.width, reference.height, reference.corners[0],
+                  reference.corners[1], reference.corners[2], reference.corners[3]);
+    FILE *account = popen(command, "r");
+    if (account == nullptr) {
+        return "the reference account did not run";
+    }
+    std::ostringstream said;
+    for (int y = 0; y < surface->h && said.tellp() == 0; ++y) {
+        for (int x = 0; x < surface->w && said.tellp() == 0; ++x) {
+            unsigned expected = 0;
+            if (std::fscanf(account, "%x", &expected) != 1) {
+                said << "the reference account gave no pixel (" << x << ", " << y << ")";
+            } else if (PixelWord(surface, x, y) != expected) {
+                said << std::hex << std::uppercase << std::setfill('0') << "the first pixel that "
+                     << "differs is (" << std::dec << x << ", " << y << "): 0x" << std::hex
+                     << std::setw(8) << PixelWord(surface, x, y) << ", where the reference has 0x"
+                     << std::setw(8) << expected;
+            }
+        }
+    }
+    pclose(account);
+    return said.tellp() != 0 ? said.str()
+                             : "every pixel is the reference account's: the digest is out of date";
+}
+
 // Every pixel word of each reference case, against digests made apart from
 // the builder (tests/reference).
 TEST(GradientPixels, EveryPixelWordMatchesTheReference)
@@ -38,7 +74,10 @@ TEST(GradientPixels, EveryPixelWordMatchesTheReference)
                                       reference.corners[2], reference.corners[3]};
         SurfaceHandle surface(CreateGradientSurface(reference.width, reference.height, corners));
         ASSERT_NE(surface, nullptr);
-        EXPECT_EQ(PixelWordDigest(surface.get()), reference.digest);
+        if (PixelWordDigest(surface.get()) != reference.digest) {
+            ADD_FAILURE() << "the digest of the pixel words is not the reference's; "
+                          << FirstDifferingPixel(reference, surface.get());
+        }
     }
 }
 

@@ -16,9 +16,14 @@ from app/scene.h and writes, beside itself,
 Before it writes anything, it checks its own arithmetic against pixels worked
 out by hand (KNOWN_PIXELS) and stops if one differs.
 
-The data are committed; the tests never run this script. Run it again when the
-scene changes or to add a case, and check that the other digests stay as they
-were.
+The data are committed, and the tests hold the builder to them alone. Run it
+again when the scene changes or to add a case, and check that the other
+digests stay as they were.
+
+    tests/reference/make_reference.py --words WIDTH HEIGHT C1 C2 C3 C4
+
+writes nothing, and prints one case's pixel words instead, a row a line, in
+hexadecimal: where a digest differs, the test names the first pixel that does.
 """
 
 import os
@@ -207,7 +212,19 @@ def check_known_pixels():
     return wrong
 
 
+def print_words(arguments):
+    width, height = int(arguments[0]), int(arguments[1])
+    corners = tuple(int(word, 16) for word in arguments[2:6])
+    for row in gradient(width, height, corners):
+        print(" ".join("%08X" % word for word in words([row])))
+
+
 def main():
+    if sys.argv[1:2] == ["--words"]:
+        if len(sys.argv) != 8:
+            sys.exit("usage: make_reference.py --words WIDTH HEIGHT C1 C2 C3 C4")
+        print_words(sys.argv[2:])
+        return
     wrong = check_known_pixels()
     if wrong:
         sys.exit("make_reference.py: wrong known pixels:\n  " + "\n  ".join(wrong))
