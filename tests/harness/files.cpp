@@ -18,6 +18,16 @@ std::string ReadTextFile(const std::string &path)
     return contents.str();
 }
 
+bool WriteTextFile(const std::string &path, const std::string &text)
+{
+    std::error_code failure;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), failure);
+    std::ofstream file(path);
+    file << text;
+    file.close();
+    return !failure && file.good();
+}
+
 std::string MakeTemporaryDirectory(const char *purpose)
 {
     std::string pattern = std::string("/tmp/gradient-window-") + purpose + "-XXXXXX";

@@ -10,6 +10,9 @@
 
 // The whole file, or "" when it cannot be read.
 std::string ReadTextFile(const std::string &path);
+// Writes the text to the file, making the directories it lies in; true when
+// every byte was written.
+bool WriteTextFile(const std::string &path, const std::string &text);
 // A fresh directory under /tmp, removed with its contents by RemoveTree.
 std::string MakeTemporaryDirectory(const char *purpose);
 void RemoveTree(const std::string &path);

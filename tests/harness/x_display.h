@@ -48,26 +48,6 @@ Window ShownWindowOfProcess(Display *connection, pid_t pid);
 // Whether the process has a connection to the server.
 bool ProcessIsConnected(Display *connection, pid_t pid);
 
-// Asks the program to repaint its window, as the window system does when the
-// window has been covered (an Expose event sent to the window and each
-// window inside it), and waits at most seconds until the server has told
-// (DAMAGE extension) of drawing over the whole of one of them since. The
-// window then shows a whole frame, even where the program sends a frame in
-// pieces: the repaint draws the same pixels again. And the program has taken
-// every event sent before the request.
-bool RepaintsWhenAsked(Display *connection, Window window, double seconds);
-
-// Waits at most seconds until a window of the program's process shows the
-// frame the program drew before its event loop: the window is found by the
-// process that made it, and asked to repaint (RepaintsWhenAsked) until two
-// whole drawings in a row give the same picture. SDL may show a frame of its
-// own first (sdl12-compat a black one), drawn whole while the request waits;
-// the program's event loop repaints only what it has shown. Gives up at once
-// when the program ends. *window is the window found, looked for afresh each
-// time, as SDL may replace the window it showed first.
-enum class FirstFrame { Shown, ProgramEnded, NoWindow, NoRepaint };
-FirstFrame WaitForFirstFrame(Display *connection, ProgramRun *run, double seconds, Window *window);
-
 // Every window mapped anywhere on the screen from now on is counted, however
 // briefly it lived: WindowsMappedSinceWatching answers how many.
 void WatchForWindows(Display *connection);

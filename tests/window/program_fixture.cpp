@@ -139,9 +139,15 @@ void ProgramTest::StartAndWaitForPicture(XServer *on, const std::vector<std::str
         FAIL() << "the program ended (" << DescribeStatus(&run) << ") before showing its picture";
     case FirstFrame::NoWindow:
         FAIL() << "no window of the program's process was shown within " << seconds << " s";
-    case FirstFrame::NoRepaint:
+    case FirstFrame::NoRepaint: {
+        // The grab is saved beside the reference scene where they differ.
+        Picture grab;
+        GrabWindow(on->connection, window, &grab);
+        const testing::AssertionResult shows = ShowsTheReferenceScene(grab);
         FAIL() << "the program's window was shown but not repainted when asked within " << seconds
-               << " s";
+               << " s: " << DescribeMissedRepaint(on->connection, window, 1.0)
+               << "; what it shows: " << (shows ? "the reference scene" : shows.message());
+    }
     }
     Picture picture;
     ASSERT_TRUE(GrabWindow(on->connection, window, &picture));

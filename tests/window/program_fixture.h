@@ -16,7 +16,7 @@
 #define PROGRAM_FIXTURE_H
 
 #include "reference_scene.h"
-#include "x_display.h"
+#include "repaint.h"
 
 #include <gtest/gtest.h>
 

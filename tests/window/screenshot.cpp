@@ -4,7 +4,7 @@
 // frame, and saves what the server shows of the window as a PNG.
 
 #include "png_file.h"
-#include "x_display.h"
+#include "repaint.h"
 
 #include <cstdio>
 

@@ -13,14 +13,28 @@ constexpr double RepaintSeconds = 2.0;
 // How long a manager may take to start, and to minimise or restore a window.
 constexpr double ManagerSeconds = 10.0;
 
+// A settings file of a manager's: its path under the manager's home, and
+// what it says.
+struct SettingsFile {
+    std::string path;
+    std::string text;
+};
+
 struct WindowManagerKind {
     const char *name;
     std::vector<std::string> command;
+    // Written into the manager's home before it starts; the rest of its
+    // settings are its own defaults.
+    std::vector<SettingsFile> settings;
 };
 
 const WindowManagerKind WindowManagers[] = {
-    {"Openbox", {"openbox", "--sm-disable"}},
-    {"IceWM", {"icewm"}},
+    {"Openbox", {"openbox", "--sm-disable"}, {}},
+    {"IceWM", {"icewm"}, {}},
+    // Fluxbox's default style sets the background through fbsetbg, which,
+    // finding no program to set it with, opens a message window over the
+    // program's: the overlay leaves the background alone.
+    {"Fluxbox", {"fluxbox"}, {{".fluxbox/overlay", "background: none\n"}}},
 };
 
 class WindowManagerTest : public ProgramTest, public testing::WithParamInterface<WindowManagerKind>
@@ -33,6 +47,10 @@ class WindowManagerTest : public ProgramTest, public testing::WithParamInterface
         ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
         home = MakeTemporaryDirectory("window-manager");
         ASSERT_FALSE(home.empty());
+        for (const SettingsFile &file : GetParam().settings) {
+            ASSERT_TRUE(WriteTextFile(home + "/" + file.path, file.text))
+                << "cannot write " << file.path;
+        }
         ASSERT_TRUE(StartProgram(&manager, GetParam().command,
                                  {"DISPLAY=" + server->display, "HOME=" + home,
                                   "XDG_CONFIG_HOME=" + home, "XDG_CACHE_HOME=" + home},
