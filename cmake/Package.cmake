@@ -11,7 +11,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${GRADIENT_WINDOW_MAINTAINER})
-set(CPACK_STRIP_FILES ON)
+# Debian's builders leave the program unstripped on DEB_BUILD_OPTIONS=nostrip
+# (scripts/package turns this off then).
+option(GRADIENT_WINDOW_STRIP "Strip the packaged program, its debug information kept apart" ON)
+set(CPACK_STRIP_FILES ${GRADIENT_WINDOW_STRIP})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

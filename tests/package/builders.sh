@@ -18,9 +18,9 @@ another_builder() {
 }
 
 # modes_are_standard LISTING: every entry of a `tar -tv` listing is a file of
-# mode 0644, a program of 0755 or a directory of 0755.
+# mode 0644, a program of 0755, a directory of 0755 or a symbolic link.
 modes_are_standard() {
     local odd
-    odd=$(grep -vE '^(-rw-r--r--|-rwxr-xr-x|drwxr-xr-x) ' "$1" || true)
+    odd=$(grep -vE '^(-rw-r--r--|-rwxr-xr-x|drwxr-xr-x|lrwxrwxrwx) ' "$1" || true)
     [[ -z $odd ]] || { echo "entries of another mode:"; echo "$odd"; return 1; }
 }

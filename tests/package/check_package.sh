@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # check_package.sh SOURCE BUILD WORK VERSION APPSTREAM_ID [NEWER_APPSTREAMCLI]
 #
-# Builds the Debian package from SOURCE with scripts/package, installing
-# nothing (the packaging tools must be there). lintian, in its pedantic run
-# with informational tags, must have nothing to say. The package is unpacked
+# Builds the Debian package and its debug package from SOURCE with
+# scripts/package, installing nothing (the packaging tools must be there).
+# lintian, in its pedantic run with informational tags, must have nothing to
+# say of either, and a debugger must find the program's source lines through
+# the debug package; with DEB_BUILD_OPTIONS=nostrip the program keeps them
+# itself, and no debug package is made. The package is unpacked
 # into WORK/root (nothing is installed on this machine) and checked for what a
 # desktop and a software centre need of it: the menu entry is valid and names
 # an installed program and icon, the AppStream entry is valid, names the menu
@@ -17,8 +20,10 @@ source=$1 build=$2 work=$3 version=$4 id=$5 newer_appstreamcli=${6:-}
 
 rm -rf "$work"
 mkdir -p "$work"
-deb=$("$source/scripts/package" --no-install "$work/build" | tail -n 1)
-echo "package: $deb"
+packages=$("$source/scripts/package" --no-install "$work/build" | tail -n 2)
+debug_deb=$(echo "$packages" | head -n 1) deb=$(echo "$packages" | tail -n 1)
+echo "packages: $deb, $debug_deb"
+[[ $debug_deb == */gradient-window-dbgsym_*.deb ]] || { echo "no debug package was made"; exit 1; }
 dpkg-deb --field "$deb" Package Version Architecture Depends
 
 # Debian's flags stand as dpkg-buildflags gives them: no optimisation level of
@@ -28,13 +33,44 @@ if grep -h '^CXX_FLAGS' "$work"/build/CMakeFiles/*.dir/flags.make | grep -q -- '
     exit 1
 fi
 
-tags=$(lintian -EviIL +pedantic "$deb" 2> /dev/null)
+tags=$(lintian -EviIL +pedantic "$deb" "$debug_deb" 2> /dev/null)
 [[ -z $tags ]] || { echo "lintian:"; echo "$tags"; exit 1; }
 [[ $(dpkg-deb --field "$deb" Version) == "$version" ]] ||
     { echo "the package's version is not $version"; exit 1; }
 
+# lines_found PROGRAM DEBUG_DIRECTORY: gdb, looking for debug files where
+# DEBUG_DIRECTORY says, finds the line a function of the program starts at.
+lines_found() {
+    gdb -nx -batch -ex "set debug-file-directory $2" -ex "file $1" -ex "info line DrawScene" 2>&1 |
+        grep -q '^Line [0-9]* of "./app/scene.cpp"'
+}
+debug_root=$work/debug-root
+dpkg-deb --extract "$deb" "$debug_root"
+lines_found "$debug_root/usr/bin/gradient-window" /nonexistent &&
+    { echo "the packaged program kept its debug information"; exit 1; }
+dpkg-deb --extract "$debug_deb" "$debug_root"
+lines_found "$debug_root/usr/bin/gradient-window" "$debug_root/usr/lib/debug" ||
+    { echo "gdb finds no source lines of the program through its debug package"; exit 1; }
+unstripped=$(DEB_BUILD_OPTIONS=nostrip "$source/scripts/package" --no-install "$work/nostrip")
+[[ $unstripped == "$work"/nostrip/gradient-window_*.deb ]] ||
+    { echo "with nostrip scripts/package made: $unstripped"; exit 1; }
+dpkg-deb --extract "$unstripped" "$work/nostrip/root"
+lines_found "$work/nostrip/root/usr/bin/gradient-window" /nonexistent ||
+    { echo "with nostrip the packaged program has no debug information"; exit 1; }
+
 root=$work/root
 dpkg-deb --extract "$deb" "$root"
+
+# Installed-Size as dpkg-gencontrol, Debian's own tool for the field, counts
+# the same files.
+mkdir -p "$work/gencontrol/debian"
+cp "$source/data/changelog" "$work/gencontrol/debian/changelog"
+printf 'Source: gradient-window\nMaintainer: %s\n\nPackage: gradient-window\nArchitecture: any\nDescription: %s\n %s\n' \
+    "$(dpkg-deb --field "$deb" Maintainer)" x x > "$work/gencontrol/debian/control"
+counted=$(cd "$work/gencontrol" && dpkg-gencontrol -pgradient-window -P"$root" -O 2> /dev/null |
+          sed -n 's/^Installed-Size: //p')
+[[ $(dpkg-deb --field "$deb" Installed-Size) == "$counted" ]] ||
+    { echo "Installed-Size is $(dpkg-deb --field "$deb" Installed-Size), dpkg-gencontrol counts ${counted:-nothing}"; exit 1; }
 
 entry=$root/usr/share/applications/$id.desktop
 desktop-file-validate "$entry"
@@ -86,4 +122,4 @@ if ! diff <(cd "$root" && find . -type f | sort) <(cd "$work/installed" && find 
     echo "the package and cmake --install differ (< package, > cmake --install)"
     exit 1
 fi
-echo "package checked: lintian says nothing, menu and AppStream entries valid, version $version, same files as cmake --install"
+echo "package checked: lintian says nothing of it or its debug package, gdb finds the program's lines, menu and AppStream entries valid, version $version, same files as cmake --install"

@@ -5,8 +5,8 @@
 # (builders.sh): one in a clone of SOURCE's checked-out commit, one in a
 # second clone at another path with a build directory of another name outside
 # it, and once more in the unpacked source release of that commit, on another
-# file system. The three packages are the same bytes, and their members and
-# files have the standard modes.
+# file system. The three packages are the same bytes, and so are the three
+# debug packages; their members and files have the standard modes.
 set -euo pipefail
 source=$1 work=$2
 . "$(dirname "$0")/builders.sh"
@@ -15,9 +15,9 @@ rm -rf "$work"
 mkdir -p "$work"
 git clone --quiet "$source" "$work/first"
 git clone --quiet "$source" "$work/another-clone"
-first=$(one_builder "$work/first/scripts/package" --no-install "$work/first/build/package" | tail -n 1)
+first=$(one_builder "$work/first/scripts/package" --no-install "$work/first/build/package" | tail -n 2)
 second=$(another_builder "$work/home" "$work/another-clone/scripts/package" --no-install \
-             "$work/elsewhere" | tail -n 1)
+             "$work/elsewhere" | tail -n 2)
 tarball=$(one_builder "$work/first/scripts/release" "$work/release" | tail -n 1)
 # Unpacked where no git repository encloses it, as a user unpacks a release,
 # and on another file system (tmpfs) where there is one.
@@ -25,19 +25,28 @@ unpacked=$(mktemp -d -p /dev/shm 2> /dev/null || mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 tar -xzf "$tarball" -C "$unpacked"
 released=$(another_builder "$work/home" "$unpacked/$(basename "$tarball" .tar.gz)/scripts/package" \
-               --no-install "$unpacked/build" | tail -n 1)
-echo "packages: $first, $second, $released"
-for other in "$second" "$released"; do
-    if ! cmp "$first" "$other"; then
-        for deb in "$first" "$other"; do
-            rm -rf "$deb.contents" && mkdir -p "$deb.contents" && dpkg-deb -R "$deb" "$deb.contents"
-        done
-        diff -r "$first.contents" "$other.contents" || true
-        exit 1
-    fi
+               --no-install "$unpacked/build" | tail -n 2)
+echo "packages:" $first $second $released
+mapfile -t firsts <<< "$first"
+for others in "$second" "$released"; do
+    mapfile -t others <<< "$others"
+    for index in 0 1; do
+        one=${firsts[$index]} other=${others[$index]}
+        [[ $(basename "$one") == "$(basename "$other")" ]] ||
+            { echo "the builders made $one and $other"; exit 1; }
+        if ! cmp "$one" "$other"; then
+            for deb in "$one" "$other"; do
+                rm -rf "$deb.contents" && mkdir -p "$deb.contents" && dpkg-deb -R "$deb" "$deb.contents"
+            done
+            diff -r "$one.contents" "$other.contents" || true
+            exit 1
+        fi
+    done
 done
-dpkg-deb --contents "$second" > "$work/listing"
-modes_are_standard "$work/listing"
-odd=$(ar tv "$second" | grep -v '^rw-r--r-- ' || true)
-[[ -z $odd ]] || { echo "package members of another mode:"; echo "$odd"; exit 1; }
-echo "package reproduced byte for byte, also from the release tarball"
+for deb in "${firsts[@]}"; do
+    dpkg-deb --contents "$deb" > "$work/listing"
+    modes_are_standard "$work/listing"
+    odd=$(ar tv "$deb" | grep -v '^rw-r--r-- ' || true)
+    [[ -z $odd ]] || { echo "members of $deb of another mode:"; echo "$odd"; exit 1; }
+done
+echo "package and debug package reproduced byte for byte, also from the release tarball"
