@@ -3,10 +3,17 @@
 #
 # The source release of SOURCE's checked-out commit, made by scripts/release
 # in two clones at different paths by two builders that differ in everything
-# else (builders.sh): the two tarballs are the same bytes; the tarball holds
-# exactly the tracked files under gradient-window-VERSION/, the licence among
-# them, as committed and with the standard modes; and unpacked, it builds and
-# installs with plain CMake.
+# else (builders.sh), the second clone made with core.autocrlf=true and with
+# attributes of its own in .git/info/attributes that would turn line endings
+# into CRLF and leave files out: the second clone's files are checked out as
+# committed; the two tarballs are the same bytes; the tarball holds exactly
+# the tracked files under gradient-window-VERSION/, the licence among them,
+# as committed and with the standard modes; and unpacked, it builds and
+# installs with plain CMake. A commit whose own attributes leave a file out
+# of the tarball makes no release, and the release names the file.
+#
+# It checks the commit checked out in SOURCE: changes not committed there are
+# in no clone, and it says so.
 set -euo pipefail
 source=$1 work=$2
 here=$(dirname "$0")
@@ -14,8 +21,20 @@ here=$(dirname "$0")
 
 rm -rf "$work"
 mkdir -p "$work"
+echo "checking commit $(git -C "$source" rev-parse HEAD)"
+uncommitted=$(git -C "$source" status --porcelain --untracked-files=no)
+[[ -z $uncommitted ]] || { echo "not checked, since not committed:"; echo "$uncommitted"; }
 git clone --quiet "$source" "$work/first"
-git clone --quiet "$source" "$work/second clone"
+git clone --quiet -c core.autocrlf=true "$source" "$work/second clone"
+printf '* text eol=crlf\n*.md export-ignore\nLICENSE export-ignore\n' > "$work/second clone/.git/info/attributes"
+# as_committed CHECKOUT: each tracked file of the checkout is its blob's bytes.
+as_committed() {
+    git -C "$1" ls-files -s | awk '{ print $2 "  " $4 }' | while read -r blob path; do
+        [[ $(git hash-object --no-filters "$1/$path") == "$blob" ]] ||
+            { echo "$path in $1 is not as committed"; return 1; }
+    done
+}
+as_committed "$work/second clone"
 first=$(one_builder "$work/first/scripts/release" "$work/first/out" | tail -n 1)
 second=$(another_builder "$work/home" "$work/second clone/scripts/release" \
              "$work/second clone/elsewhere" | tail -n 1)
@@ -38,4 +57,16 @@ while read -r blob path; do
         { echo "$path in the tarball is not as committed"; exit 1; }
 done < "$work/blobs"
 "$here/plain_build.sh" "$work/$top" "$work/plain-build"
-echo "release checked: reproducible, the tracked files alone, as committed, builds with plain CMake"
+
+git clone --quiet "$source" "$work/leaving-out"
+echo "README.md export-ignore" >> "$work/leaving-out/.gitattributes"
+git -C "$work/leaving-out" -c user.name=test -c user.email=test@example.org \
+    commit --quiet -am "leave the README out of the release"
+status=0
+"$work/leaving-out/scripts/release" "$work/leaving-out/out" > "$work/leaving-out.log" 2>&1 || status=$?
+[[ $status -ne 0 && ! -e "$work/leaving-out/out/$top.tar.gz" ]] ||
+    { cat "$work/leaving-out.log"; echo "a release was made without README.md"; exit 1; }
+grep -q ' README.md$' "$work/leaving-out.log" ||
+    { cat "$work/leaving-out.log"; echo "the release did not name README.md"; exit 1; }
+echo "release checked: reproducible, the tracked files alone, as committed, builds with plain CMake;"
+echo "  the checkout as committed under core.autocrlf=true; a tarball that would lack a file is refused"
