@@ -24,3 +24,13 @@ modes_are_standard() {
     odd=$(grep -vE '^(-rw-r--r--|-rwxr-xr-x|drwxr-xr-x|lrwxrwxrwx) ' "$1" || true)
     [[ -z $odd ]] || { echo "entries of another mode:"; echo "$odd"; return 1; }
 }
+
+# say_commit_checked SOURCE: the tests that clone SOURCE check its checked-out
+# commit: they name it, and the changes not committed there, which they do
+# not check.
+say_commit_checked() {
+    local uncommitted
+    echo "checking commit $(git -C "$1" rev-parse HEAD)"
+    uncommitted=$(git -C "$1" status --porcelain --untracked-files=no)
+    [[ -z $uncommitted ]] || { echo "not checked, since not committed:"; echo "$uncommitted"; }
+}

@@ -21,9 +21,7 @@ here=$(dirname "$0")
 
 rm -rf "$work"
 mkdir -p "$work"
-echo "checking commit $(git -C "$source" rev-parse HEAD)"
-uncommitted=$(git -C "$source" status --porcelain --untracked-files=no)
-[[ -z $uncommitted ]] || { echo "not checked, since not committed:"; echo "$uncommitted"; }
+say_commit_checked "$source"
 git clone --quiet "$source" "$work/first"
 git clone --quiet -c core.autocrlf=true "$source" "$work/second clone"
 printf '* text eol=crlf\n*.md export-ignore\nLICENSE export-ignore\n' > "$work/second clone/.git/info/attributes"

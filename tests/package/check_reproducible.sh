@@ -6,15 +6,20 @@
 # second clone at another path with a build directory of another name outside
 # it, and once more in the unpacked source release of that commit, on another
 # file system. The three packages are the same bytes, and so are the three
-# debug packages; their members and files have the standard modes.
+# debug packages; their members and files have the standard modes. The
+# second clone is made with core.autocrlf=true.
+#
+# It checks the commit checked out in SOURCE: changes not committed there are
+# in no clone, and it says so.
 set -euo pipefail
 source=$1 work=$2
 . "$(dirname "$0")/builders.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
+say_commit_checked "$source"
 git clone --quiet "$source" "$work/first"
-git clone --quiet "$source" "$work/another-clone"
+git clone --quiet -c core.autocrlf=true "$source" "$work/another-clone"
 first=$(one_builder "$work/first/scripts/package" --no-install "$work/first/build/package" | tail -n 2)
 second=$(another_builder "$work/home" "$work/another-clone/scripts/package" --no-install \
              "$work/elsewhere" | tail -n 2)
