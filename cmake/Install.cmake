@@ -60,7 +60,15 @@ install(TARGETS gradient-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${DATA}/${APPSTREAM_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${GENERATED}/${APPSTREAM_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-foreach(size 16 22 24 32 48 64 128 256)
+# The icons' sizes, written once in tools/icon_sizes.h.
+file(STRINGS ${PROJECT_SOURCE_DIR}/tools/icon_sizes.h icon_sizes
+     REGEX "^constexpr int IconSizes\\[\\] = {[0-9, ]+};")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/icon_sizes.h)
+if(NOT icon_sizes MATCHES "{([0-9, ]+)}")
+  message(FATAL_ERROR "tools/icon_sizes.h: no IconSizes")
+endif()
+string(REPLACE ", " ";" ICON_SIZES "${CMAKE_MATCH_1}")
+foreach(size ${ICON_SIZES})
   install(FILES ${DATA}/icons/${size}x${size}/gradient-window.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()

@@ -1,5 +1,5 @@
 // icon_sizes.h: the sizes of the program's icons, in pixels a side. The
-// install rules list the same sizes.
+// install rules and the package test read them from here.
 
 #ifndef ICON_SIZES_H
 #define ICON_SIZES_H

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# check_package.sh SOURCE BUILD WORK VERSION APPSTREAM_ID [NEWER_APPSTREAMCLI]
+# check_package.sh SOURCE BUILD WORK VERSION APPSTREAM_ID ICON_SIZES [NEWER_APPSTREAMCLI]
 #
 # Builds the Debian package and its debug package from SOURCE with
 # scripts/package, installing nothing (the packaging tools must be there).
@@ -9,14 +9,15 @@
 # itself, and no debug package is made. The package is unpacked
 # into WORK/root (nothing is installed on this machine) and checked for what a
 # desktop and a software centre need of it: the menu entry is valid and names
-# an installed program and icon, the AppStream entry is valid, names the menu
-# entry and carries VERSION, as do the package and the manual page; and the
-# package holds exactly the files `cmake --install` of the build BUILD puts in
-# place. The AppStream entry is validated by this machine's appstreamcli and,
+# an installed program and its icon at each of the ICON_SIZES (a list of
+# sides in pixels, split at spaces), the AppStream entry is valid, names the
+# menu entry and carries VERSION, as do the package and the manual page; and
+# the package holds exactly the files `cmake --install` of the build BUILD
+# puts in place. The AppStream entry is validated by this machine's appstreamcli and,
 # given NEWER_APPSTREAMCLI (a command, its words split at spaces), by a newer
 # one too.
 set -euo pipefail
-source=$1 build=$2 work=$3 version=$4 id=$5 newer_appstreamcli=${6:-}
+source=$1 build=$2 work=$3 version=$4 id=$5 icon_sizes=$6 newer_appstreamcli=${7:-}
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -77,7 +78,7 @@ desktop-file-validate "$entry"
 program=$(sed -n 's/^Exec=//p' "$entry")
 icon=$(sed -n 's/^Icon=//p' "$entry")
 [[ -x $root/usr/bin/$program ]] || { echo "the menu entry runs $program, which is not in /usr/bin"; exit 1; }
-for size in 16 32 48 256; do
+for size in $icon_sizes; do
     [[ -f $root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png ]] ||
         { echo "no ${size}x${size} icon named $icon"; exit 1; }
 done
