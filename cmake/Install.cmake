@@ -36,8 +36,9 @@ list(GET month_numbers ${month} month)
 string(REGEX REPLACE "^0?([0-9][0-9])$" "\\1" day "0${day}")
 set(RELEASE_DATE ${year}-${month}-${day})
 
-# The scene's size, written once in app/scene.h: the size of the screenshot
-# the software-centre entry shows.
+# The scene's size, written once in app/scene.h: the window's size in the
+# package description, the manual page and the software-centre entry, and
+# the size of the screenshot that entry shows.
 file(STRINGS ${PROJECT_SOURCE_DIR}/app/scene.h scene_sizes
      REGEX "^constexpr int Scene(Width|Height) = [0-9]+;")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/scene.h)

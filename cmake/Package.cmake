@@ -20,7 +20,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "four-corner colour gradient in a window")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "gradient-window opens a 512 x 512 window and shows a colour gradient between
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "gradient-window opens a ${SCENE_WIDTH} x ${SCENE_HEIGHT} window and shows a colour gradient between
 four corners: red at the top left, green at the top right, blue at the
 bottom right and white at the bottom left. The picture is computed once, in
 double precision. The window stays open until Escape is pressed or it is

@@ -12,8 +12,9 @@
 //   zero (low 8 bits kept), and then the step is added once; the value is never
 //   recomputed as a + i * step.
 // - Nothing is rounded, clamped or corrected, so the last pixel of a rising
-//   ramp can land one below its end value (254 for a channel rising to 255 in
-//   the 512 x 512 scene), and a value a rounding error below 0 stores 0.
+//   ramp can land one below its end value (254 for a channel rising to 255
+//   across the program's scene), and a value a rounding error below 0
+//   stores 0.
 
 #ifndef GRADIENT_H
 #define GRADIENT_H

@@ -111,6 +111,22 @@ grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" |
 grep -q "<release version=\"$version\"" "$metainfo" ||
     { echo "the AppStream entry's release is not $version"; exit 1; }
 
+# The package description, the manual page and the software-centre entry
+# give the window's size as app/scene.h sets it, and no other size.
+scene_width=$(sed -n 's/^constexpr int SceneWidth = \([0-9]*\);$/\1/p' "$source/app/scene.h")
+scene_height=$(sed -n 's/^constexpr int SceneHeight = \([0-9]*\);$/\1/p' "$source/app/scene.h")
+[[ -n $scene_width && -n $scene_height ]] || { echo "app/scene.h gives no SceneWidth and SceneHeight"; exit 1; }
+sizes_said() {
+    grep -oE '[0-9]+ *(x|×|\\\(mu) *[0-9]+' | sed -E 's/ *(x|×|\\\(mu) */x/' | sort -u | paste -s -d ' '
+}
+for text in "package description:$(dpkg-deb --field "$deb" Description)" \
+            "manual page:$(zcat "$root/usr/share/man/man1/gradient-window.1.gz")" \
+            "software-centre entry:$(cat "$root/usr/share/metainfo/$id.metainfo.xml")"; do
+    said=$(echo "${text#*:}" | sizes_said)
+    [[ $said == "${scene_width}x$scene_height" ]] ||
+        { echo "the ${text%%:*} gives the size as ${said:-nothing}, app/scene.h as ${scene_width}x$scene_height"; exit 1; }
+done
+
 # The manual page renders without a complaint from man, for this version.
 page=$root/usr/share/man/man1/gradient-window.1.gz
 warnings=$(man --warnings -l "$page" 2>&1 >/dev/null)
