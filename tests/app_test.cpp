@@ -4,8 +4,8 @@
 #include "events.h"
 #include "reference_scene.h"
 #include "scene.h"
-#include "sdl_faults.h"
 #include "surface_pixels.h"
+#include "wrapped_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +28,11 @@ class DummyVideo : public testing::Test
         SDL_Event queuedBySdl;
         while (SDL_PollEvent(&queuedBySdl) == 1) {
         }
-        ResetSdlFaults();
+        ResetWrappedCalls();
     }
     void TearDown() override
     {
-        ResetSdlFaults();
+        ResetWrappedCalls();
         SDL_FreeSurface(Screen); // as the program does before SDL_Quit
         Screen = nullptr;
         SDL_Quit();
@@ -99,11 +99,11 @@ TEST_F(QuitTest, AnswersForEachKindOfEvent)
     for (const QuitCase &quitCase : cases) {
         SCOPED_TRACE(quitCase.name);
         Push(quitCase.event);
-        Faults.updates = 0;
+        Wrapped.updates = 0;
         EXPECT_EQ(QuitRequested(), quitCase.quits);
         // Only an expose presents the screen again; nothing else draws.
-        EXPECT_EQ(Faults.updates, quitCase.event.type == SDL_VIDEOEXPOSE ? 1 : 0);
-        EXPECT_EQ(Faults.surfacesCreated, 0);
+        EXPECT_EQ(Wrapped.updates, quitCase.event.type == SDL_VIDEOEXPOSE ? 1 : 0);
+        EXPECT_EQ(Wrapped.surfacesCreated, 0);
         EXPECT_EQ(CurrentEvent.type, quitCase.event.type);
         EXPECT_EQ(EventsLeft(), 0);
     }
@@ -142,9 +142,9 @@ using SceneTest = DummyVideo;
 TEST_F(SceneTest, DrawsTheReferenceSceneOverTheWholeScreenAndFlipsOnce)
 {
     DrawScene();
-    EXPECT_EQ(Faults.flips, 1);
-    EXPECT_EQ(Faults.surfacesCreated, 1);
-    EXPECT_EQ(Faults.surfacesFreed, 1);
+    EXPECT_EQ(Wrapped.flips, 1);
+    EXPECT_EQ(Wrapped.surfacesCreated, 1);
+    EXPECT_EQ(Wrapped.surfacesFreed, 1);
     ASSERT_EQ(Screen->format->BitsPerPixel, 32);
     EXPECT_TRUE(ShowsTheReferenceScene(PictureOfSurface(Screen)));
 }
@@ -152,9 +152,9 @@ TEST_F(SceneTest, DrawsTheReferenceSceneOverTheWholeScreenAndFlipsOnce)
 TEST_F(SceneTest, WithoutAGradientSkipsTheCopyAndStillFlips)
 {
     SDL_FillRect(Screen, nullptr, 0x00123456);
-    Faults.failSurfaceCreation = true;
+    Wrapped.failSurfaceCreation = true;
     DrawScene();
-    EXPECT_EQ(Faults.flips, 1);
+    EXPECT_EQ(Wrapped.flips, 1);
     EXPECT_EQ(PixelWord(Screen, 0, 0) & 0x00FFFFFF, 0x00123456u);
     EXPECT_EQ(PixelWord(Screen, SceneWidth - 1, SceneHeight - 1) & 0x00FFFFFF, 0x00123456u);
 }

@@ -5,8 +5,8 @@
 #include "gradient_digests.h"
 #include "reference_scene.h"
 #include "scene.h"
-#include "sdl_faults.h"
 #include "surface_pixels.h"
+#include "wrapped_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -148,12 +148,12 @@ enum class Answer {
                   // of 65536 and more, other implementations may build them
 };
 
-struct HostileSize {
+struct SizeCase {
     int width, height;
     Answer answer;
 };
 
-const HostileSize HostileSizes[] = {
+const SizeCase SizeCases[] = {
     {0, 0, Answer::Null},
     {1, 1, Answer::Null},
     {1, 512, Answer::Null},
@@ -179,28 +179,28 @@ const HostileSize HostileSizes[] = {
     {GradientMaximumWidth, INT_MAX / (GradientMaximumWidth * 4) + 1, Answer::Null},
 };
 
-TEST(GradientSizes, HostileSizesGiveNullOrAFullyFilledSurface)
+TEST(GradientSizes, EachSizeGivesNullOrAFullyFilledSurfaceAsExpected)
 {
-    for (const HostileSize &hostile : HostileSizes) {
-        SCOPED_TRACE(testing::Message() << hostile.width << "x" << hostile.height);
-        ResetSdlFaults();
-        SurfaceHandle surface(CreateGradientSurface(hostile.width, hostile.height, OpaqueCorners));
+    for (const SizeCase &size : SizeCases) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        ResetWrappedCalls();
+        SurfaceHandle surface(CreateGradientSurface(size.width, size.height, OpaqueCorners));
         if (surface == nullptr) {
-            EXPECT_NE(hostile.answer, Answer::Filled);
-            if (hostile.answer == Answer::Null) {
+            EXPECT_NE(size.answer, Answer::Filled);
+            if (size.answer == Answer::Null) {
                 // The routine's own guard, not SDL's refusal.
-                EXPECT_EQ(Faults.surfaceRequests, 0);
+                EXPECT_EQ(Wrapped.surfaceRequests, 0);
             }
             continue;
         }
-        ASSERT_NE(hostile.answer, Answer::Null);
-        ASSERT_EQ(surface->w, hostile.width);
-        ASSERT_EQ(surface->h, hostile.height);
-        ASSERT_GE(surface->pitch, hostile.width * 4);
+        ASSERT_NE(size.answer, Answer::Null);
+        ASSERT_EQ(surface->w, size.width);
+        ASSERT_EQ(surface->h, size.height);
+        ASSERT_GE(surface->pitch, size.width * 4);
         EXPECT_EQ(UnwrittenPixels(surface.get()), 0);
         // The blue corner, or one step short of it.
         const Rgb bottomRight =
-            ColorOfWord(PixelWord(surface.get(), hostile.width - 1, hostile.height - 1));
+            ColorOfWord(PixelWord(surface.get(), size.width - 1, size.height - 1));
         EXPECT_EQ(bottomRight.red, 0);
         EXPECT_EQ(bottomRight.green, 0);
         EXPECT_GE(bottomRight.blue, 254);
@@ -212,17 +212,17 @@ class GradientFailures : public testing::Test
   protected:
     void SetUp() override
     {
-        ResetSdlFaults();
+        ResetWrappedCalls();
     }
     void TearDown() override
     {
-        ResetSdlFaults();
+        ResetWrappedCalls();
     }
 };
 
 TEST_F(GradientFailures, FailedSurfaceCreationReturnsNull)
 {
-    Faults.failSurfaceCreation = true;
+    Wrapped.failSurfaceCreation = true;
     EXPECT_EQ(CreateGradientSurface(64, 64, SceneCorners), nullptr);
 }
 
@@ -231,10 +231,10 @@ TEST_F(GradientFailures, FailedTableAllocationReturnsNullAndFreesTheSurface)
     // The routine allocates the left table, then the right one.
     for (int failing = 1; failing <= 2; ++failing) {
         SCOPED_TRACE(testing::Message() << "allocation " << failing << " fails");
-        ResetSdlFaults();
-        Faults.failAllocation = failing;
+        ResetWrappedCalls();
+        Wrapped.failAllocation = failing;
         EXPECT_EQ(CreateGradientSurface(64, 64, SceneCorners), nullptr);
-        EXPECT_EQ(Faults.surfacesCreated, 1);
-        EXPECT_EQ(Faults.surfacesFreed, 1);
+        EXPECT_EQ(Wrapped.surfacesCreated, 1);
+        EXPECT_EQ(Wrapped.surfacesFreed, 1);
     }
 }

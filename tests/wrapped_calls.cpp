@@ -1,11 +1,11 @@
-// sdl_faults.cpp: the wrapped calls behind sdl_faults.h.
+// wrapped_calls.cpp: the wrapped calls behind wrapped_calls.h.
 
-#include "sdl_faults.h"
+#include "wrapped_calls.h"
 
 #include <cstdlib>
 #include <set>
 
-SdlFaults Faults;
+WrappedCalls Wrapped;
 
 // Surfaces handed out through the wrapper, so frees of other surfaces (the
 // display surface, say) are not counted.
@@ -15,9 +15,9 @@ static std::set<SDL_Surface *> &LiveSurfaces()
     return live;
 }
 
-void ResetSdlFaults()
+void ResetWrappedCalls()
 {
-    Faults = SdlFaults();
+    Wrapped = WrappedCalls();
     LiveSurfaces().clear();
 }
 
@@ -31,7 +31,7 @@ void __real_SDL_UpdateRect(SDL_Surface *screen, Sint32 x, Sint32 y, Uint32 w, Ui
 
 void *__wrap_malloc(size_t size)
 {
-    if (Faults.failAllocation != 0 && --Faults.failAllocation == 0) {
+    if (Wrapped.failAllocation != 0 && --Wrapped.failAllocation == 0) {
         return nullptr;
     }
     return __real_malloc(size);
@@ -40,14 +40,14 @@ void *__wrap_malloc(size_t size)
 SDL_Surface *__wrap_SDL_CreateRGBSurface(Uint32 flags, int width, int height, int depth, Uint32 red,
                                          Uint32 green, Uint32 blue, Uint32 alpha)
 {
-    ++Faults.surfaceRequests;
-    if (Faults.failSurfaceCreation) {
+    ++Wrapped.surfaceRequests;
+    if (Wrapped.failSurfaceCreation) {
         return nullptr;
     }
     SDL_Surface *surface =
         __real_SDL_CreateRGBSurface(flags, width, height, depth, red, green, blue, alpha);
     if (surface != nullptr) {
-        ++Faults.surfacesCreated;
+        ++Wrapped.surfacesCreated;
         LiveSurfaces().insert(surface);
     }
     return surface;
@@ -56,20 +56,20 @@ SDL_Surface *__wrap_SDL_CreateRGBSurface(Uint32 flags, int width, int height, in
 void __wrap_SDL_FreeSurface(SDL_Surface *surface)
 {
     if (LiveSurfaces().erase(surface) != 0) {
-        ++Faults.surfacesFreed;
+        ++Wrapped.surfacesFreed;
     }
     __real_SDL_FreeSurface(surface);
 }
 
 int __wrap_SDL_Flip(SDL_Surface *screen)
 {
-    ++Faults.flips;
+    ++Wrapped.flips;
     return __real_SDL_Flip(screen);
 }
 
 void __wrap_SDL_UpdateRect(SDL_Surface *screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
 {
-    ++Faults.updates;
+    ++Wrapped.updates;
     __real_SDL_UpdateRect(screen, x, y, w, h);
 }
 }

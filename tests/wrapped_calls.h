@@ -1,15 +1,16 @@
-// sdl_faults.h: fault injection for the unit tests.
+// wrapped_calls.h: the unit tests' hold on the calls the program's code makes
+// to SDL and to malloc: faults injected, and calls counted.
 //
 // The test executable is linked with --wrap for the calls below, so calls made
 // by the program's own code land here first. By default every call passes
 // straight through to the real function.
 
-#ifndef SDL_FAULTS_H
-#define SDL_FAULTS_H
+#ifndef WRAPPED_CALLS_H
+#define WRAPPED_CALLS_H
 
 #include <SDL.h>
 
-struct SdlFaults {
+struct WrappedCalls {
     bool failSurfaceCreation = false; // SDL_CreateRGBSurface returns NULL
     int failAllocation = 0;           // the Nth malloc from now returns NULL (0: none)
     int flips = 0;                    // SDL_Flip calls seen
@@ -20,8 +21,8 @@ struct SdlFaults {
 };
 
 // Resets every counter and switch.
-void ResetSdlFaults();
+void ResetWrappedCalls();
 
-extern SdlFaults Faults;
+extern WrappedCalls Wrapped;
 
 #endif

@@ -37,8 +37,8 @@ struct Compositor {
 };
 
 // Starts sway with a black 1024 x 768 screen in the layout, no borders or
-// title bars, and waits until
-// its screen and its Xwayland are up. False when they did not come up.
+// title bars, and waits until its screen and its Xwayland are up. False when
+// they did not come up.
 bool StartCompositor(Compositor *compositor, Layout layout);
 
 // The environment changes for a client of the compositor. With x11 it is

@@ -36,7 +36,7 @@ std::string MenuEntryValue(const std::string &key)
     return entry.substr(start, entry.find('\n', start) - start);
 }
 
-std::vector<std::string> XEnvironment(const std::string &display)
+std::vector<std::string> DisplayEnvironment(const std::string &display)
 {
     return {"DISPLAY=" + display};
 }
@@ -128,7 +128,7 @@ void ProgramTest::StartAndWaitForPicture(XServer *on, const std::vector<std::str
     command.insert(command.end(), program.begin(), program.end());
     const bool unshared = TestSetting("GRADIENT_WINDOW_X_NO_SHARED_MEMORY") == "1";
     std::vector<std::string> environment =
-        XEnvironment(unshared ? "unix/" + on->display : on->display);
+        DisplayEnvironment(unshared ? "unix/" + on->display : on->display);
     environment.insert(environment.end(), usersSettings.begin(), usersSettings.end());
     ASSERT_TRUE(StartProgram(&run, command, environment));
     programPid = run.pid;

@@ -35,9 +35,9 @@ std::string MenuEntryValue(const std::string &key);
 // Expects the program to end with status 0 within seconds.
 void ExpectCleanExitWithin(ProgramRun *run, double seconds);
 
-// The program's environment changes for an X display (ClientEnvironment
-// passes on none of the machine's own).
-std::vector<std::string> XEnvironment(const std::string &display);
+// The one change to the program's environment that points it at an X
+// display: DISPLAY (ClientEnvironment passes on none of the machine's own).
+std::vector<std::string> DisplayEnvironment(const std::string &display);
 
 // The program and the words of GRADIENT_WINDOW_RUNNER before it.
 std::vector<std::string> ProgramCommand();

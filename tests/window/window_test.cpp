@@ -303,7 +303,7 @@ static std::string LinkOf(pid_t pid, int descriptor)
 TEST_P(ClosedDescriptorsTest, AreOpenedOnDevNullBeforeTheDisplay)
 {
     StartOptions options;
-    options.environment = XEnvironment(server->display);
+    options.environment = DisplayEnvironment(server->display);
     options.closed = GetParam().closed;
     ASSERT_TRUE(StartProgram(&run, ProgramCommand(), options));
     programPid = run.pid;
@@ -373,7 +373,7 @@ TEST_F(DeepColourScreen, ShowsThePictureOrReportsThatItCannot)
         return;
     }
     WatchForWindows(deep.connection);
-    ASSERT_TRUE(StartProgram(&run, ProgramCommand(), XEnvironment(deep.display)));
+    ASSERT_TRUE(StartProgram(&run, ProgramCommand(), DisplayEnvironment(deep.display)));
     std::string output;
     ASSERT_TRUE(CollectOutputUntilExit(&run, 10.0, &output)) << "the program kept running";
     EXPECT_EQ(output, "Failed to initialize SDL video\n");
