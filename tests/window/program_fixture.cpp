@@ -196,7 +196,8 @@ void ProgramTest::WaitUntilInputIsTakenIn(double seconds)
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(RepaintsWhenAsked(server->connection, window, seconds))
             << "the program did not repaint its window when asked within " << seconds << " s ("
-            << DescribeStatus(&run) << ")";
+            << DescribeStatus(&run)
+            << "): " << DescribeMissedRepaint(server->connection, window, 1.0);
     }
 }
 
