@@ -171,7 +171,7 @@ constexpr int FirstCompatPatchLevel = 50;
 // The classic library on a display of more than 8 bits a channel, whose
 // colours it cannot compute (an X screen of depth 30). Known before any window
 // opens, so that none is shown only to be closed. sdl12-compat describes such
-// a display as wrongly, but converts the picture to it by itself.
+// a display wrongly too, but converts the picture to it by itself.
 static bool ClassicCannotShowColours(const SDL_PixelFormat *format)
 {
     const SDL_version *linked = SDL_Linked_Version();
@@ -255,9 +255,11 @@ int main(int, char **)
     }
     RestoreStandardOutput(savedOutput);
 
-    // A display of more than 8 bits a channel, or of a format SDL cannot
-    // describe, takes SDL's own way of drawing. SDL 3 reads its settings once,
-    // as it starts, so it is started again without the program's.
+    // The display's format is known before any window opens. The classic
+    // library cannot show one of more than 8 bits a channel. On sdl12-compat
+    // such a display, or one of a format SDL cannot describe, takes SDL's own
+    // way of drawing; SDL 3 reads its settings once, as it starts, so it is
+    // started again without the program's.
     const SDL_VideoInfo *display = SDL_GetVideoInfo();
     if (display != nullptr && ClassicCannotShowColours(display->vfmt)) {
         SDL_Quit();
