@@ -34,8 +34,10 @@ class WaylandTest : public testing::Test
     // knows only X, and finds Xwayland.
     void StartAndWaitForFrame()
     {
-        ASSERT_TRUE(StartProgram(&run, ProgramCommand(),
-                                 CompositorClientEnvironment(*compositor, !OnCompat())));
+        std::vector<std::string> environment =
+            CompositorClientEnvironment(*compositor, !OnCompat());
+        environment.insert(environment.end(), usersSettings.begin(), usersSettings.end());
+        ASSERT_TRUE(StartProgram(&run, ProgramCommand(), environment));
         pid = run.pid;
         bool ended = false, viewed = false, grabbed = false, shown = false;
         Clock::time_point asked = Clock::now();
@@ -100,6 +102,8 @@ class WaylandTest : public testing::Test
     static bool compositorUp;
     // The tests' own connection to Xwayland, to map the program's window again.
     static Display *xwayland;
+    // Settings of a user's own (NAME=VALUE), added to the program's environment.
+    std::vector<std::string> usersSettings;
     ProgramRun run;
     pid_t pid = -1;
     View view;
@@ -140,6 +144,15 @@ TEST_F(FloatingWaylandTest, ApplicationIdIsTheOneItsMenuEntryNames)
     ASSERT_FALSE(named.empty()) << "the installed menu entry names no StartupWMClass";
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
     EXPECT_EQ(view.application, named);
+}
+
+// An application ID of the user's own is the window's, as app_id or as the
+// Xwayland window's class.
+TEST_F(FloatingWaylandTest, ApplicationIdOfTheUsersOwnIsKept)
+{
+    usersSettings = {"SDL_APP_ID=users-own-id"};
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
+    EXPECT_EQ(view.application, "users-own-id");
 }
 
 TEST_F(FloatingWaylandTest, EscapeFromAVirtualKeyboardEndsTheProgram)
