@@ -25,6 +25,9 @@ TEST_F(MemcheckSession, StartDrawInputAndEscapeRaiseNoError)
         "--show-leak-kinds=definite,indirect,possible",
         "--errors-for-leak-kinds=definite,indirect,possible",
         "--track-origins=yes",
+        // Deep enough to reach SDL's start from inside what it loads, which a
+        // suppression goes by.
+        "--num-callers=64",
         "--suppressions=" VALGRIND_SUPPRESSIONS,
         "--log-file=" + log,
     };
