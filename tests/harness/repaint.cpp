@@ -176,16 +176,8 @@ struct ScreenArea {
 
 static bool AreaOnScreen(Display *connection, Window window, ScreenArea *area)
 {
-    XWindowAttributes attributes;
-    Window child;
-    if (XGetWindowAttributes(connection, window, &attributes) == 0 ||
-        XTranslateCoordinates(connection, window, DefaultRootWindow(connection), 0, 0, &area->x,
-                              &area->y, &child) == 0) {
-        return false;
-    }
-    area->width = attributes.width;
-    area->height = attributes.height;
-    return true;
+    return WindowPosition(connection, window, &area->x, &area->y) &&
+           WindowSize(connection, window, &area->width, &area->height);
 }
 
 static long Overlap(const ScreenArea &one, const ScreenArea &other)
@@ -262,16 +254,14 @@ std::string DescribeMissedRepaint(Display *connection, Window window, double sec
     const Window own = TopLevel(connection, window);
     bool above = false, covered = false;
     for (unsigned index = 0; index < count; ++index) {
-        XWindowAttributes attributes;
         ScreenArea area;
         const Window other = children[index];
         if (other == own) {
             above = true;
             continue;
         }
-        if (!above || XGetWindowAttributes(connection, other, &attributes) == 0 ||
-            attributes.map_state != IsViewable || !AreaOnScreen(connection, other, &area) ||
-            Overlap(shown, area) == 0) {
+        if (!above || !WindowIsViewable(connection, other) ||
+            !AreaOnScreen(connection, other, &area) || Overlap(shown, area) == 0) {
             continue;
         }
         said << (covered ? "; " : "; over it lies ") << "window 0x" << std::hex << other << std::dec
