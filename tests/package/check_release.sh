@@ -6,9 +6,10 @@
 # else (builders.sh), the second clone made with core.autocrlf=true and with
 # attributes of its own in .git/info/attributes that would turn line endings
 # into CRLF and leave files out: the second clone's files are checked out as
-# committed; the two tarballs are the same bytes; the tarball holds exactly
-# the tracked files under gradient-window-VERSION/, the licence among them,
-# as committed and with the standard modes; and unpacked, it builds and
+# committed; the two tarballs are the same bytes, and SHA256SUMS beside each
+# gives its checksum; the tarball holds exactly the tracked files but
+# Debian's packaging (debian/) under its top directory, the licence among
+# them, as committed and with the standard modes; and unpacked, it builds and
 # installs with plain CMake. A commit whose own attributes leave a file out
 # of the tarball makes no release, and the release names the file.
 #
@@ -38,18 +39,22 @@ second=$(another_builder "$work/home" "$work/second clone/scripts/release" \
              "$work/second clone/elsewhere" | tail -n 1)
 echo "release: $first"
 cmp "$first" "$second"
+for tarball in "$first" "$second"; do
+    (cd "$(dirname "$tarball")" && sha256sum --check --strict SHA256SUMS) ||
+        { echo "SHA256SUMS beside $tarball does not give its checksum"; exit 1; }
+done
 
 top=$(basename "$first" .tar.gz)
 diff <(tar -tzf "$first" | grep -v '/$' | sort) \
-     <(git -C "$work/first" ls-tree -r --name-only HEAD | sed "s|^|$top/|" | sort) ||
-    { echo "the tarball and the tracked files differ (< tarball, > git)"; exit 1; }
+     <(git -C "$work/first" ls-tree -r --name-only HEAD | grep -v '^debian/' | sed "s|^|$top/|" | sort) ||
+    { echo "the tarball and the tracked files but debian/ differ (< tarball, > git)"; exit 1; }
 tar -tzf "$first" | grep -x "$top/LICENSE" > /dev/null || { echo "no LICENSE in the tarball"; exit 1; }
 tar -tvzf "$first" > "$work/listing"
 modes_are_standard "$work/listing"
 
 tar -xzf "$first" -C "$work"
 # As committed: no file's bytes changed on the way (line endings, say).
-git -C "$work/first" ls-files -s | awk '{ print $2 "  " $4 }' > "$work/blobs"
+git -C "$work/first" ls-files -s | awk '$4 !~ /^debian\// { print $2 "  " $4 }' > "$work/blobs"
 while read -r blob path; do
     [[ $(git hash-object "$work/$top/$path") == "$blob" ]] ||
         { echo "$path in the tarball is not as committed"; exit 1; }
