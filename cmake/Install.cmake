@@ -1,10 +1,10 @@
 # What `cmake --install` and the Debian package put on the machine: the
 # program on PATH, its menu entry, icons and software-centre entry, its manual
-# page, and the copyright and changelog every Debian package carries.
+# page, and upstream's history (NEWS) and licence.
 #
 # The version is written once, in project(); the manual page and the
 # software-centre entry take it from there, and their date from the top entry
-# of data/changelog (a test holds that entry to the same version).
+# of NEWS (a test holds that entry to the same version).
 
 set(PACKAGE_NAME gradient-window)
 # Directories made on installing are 0755 whatever the installer's umask, in
@@ -19,22 +19,14 @@ set(APPSTREAM_DEVELOPER_ID example.c_seed_1f16f80d)
 set(APPSTREAM_ID ${APPSTREAM_DEVELOPER_ID}.gradient_window)
 set(APPSTREAM_HOMEPAGE https://c-seed-1f16f80d.example/gradient-window)
 
-# The top entry's date, " -- Name <address>  Tue, 22 Dec 2026 12:00:00 +0000",
-# as 2026-12-22.
-file(STRINGS ${DATA}/changelog trailer REGEX "^ -- " LIMIT_COUNT 1)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DATA}/changelog)
-if(NOT trailer MATCHES ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
-  message(FATAL_ERROR "data/changelog: no date in the top entry's trailer line")
+# The top entry of NEWS, "gradient-window 1.0 (2026-12-22)": the release's
+# date.
+file(STRINGS ${PROJECT_SOURCE_DIR}/NEWS top LIMIT_COUNT 1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/NEWS)
+if(NOT top MATCHES "^gradient-window [^ ]+ \\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)$")
+  message(FATAL_ERROR "NEWS: the first line is no entry \"gradient-window VERSION (YYYY-MM-DD)\": ${top}")
 endif()
-set(year ${CMAKE_MATCH_3})
-set(month_name ${CMAKE_MATCH_2})
-set(day ${CMAKE_MATCH_1})
-set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-set(month_numbers 01 02 03 04 05 06 07 08 09 10 11 12)
-list(FIND month_names ${month_name} month)
-list(GET month_numbers ${month} month)
-string(REGEX REPLACE "^0?([0-9][0-9])$" "\\1" day "0${day}")
-set(RELEASE_DATE ${year}-${month}-${day})
+set(RELEASE_DATE ${CMAKE_MATCH_1})
 
 # The scene's size, written once in app/scene.h: the window's size in the
 # package description, the manual page and the software-centre entry, and
@@ -74,20 +66,6 @@ foreach(size ${ICON_SIZES})
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
-# Debian keeps manual pages and changelogs compressed, without a time stamp
-# (gzip -n), so that the same sources give the same package.
-find_program(GZIP gzip REQUIRED)
-function(install_compressed source destination name)
-  set(compressed ${CMAKE_CURRENT_BINARY_DIR}/compressed/${name}.gz)
-  add_custom_command(OUTPUT ${compressed}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/compressed
-    COMMAND ${GZIP} -9 -n -c ${source} > ${compressed}
-    DEPENDS ${source} VERBATIM)
-  add_custom_target(compress_${name} ALL DEPENDS ${compressed})
-  install(FILES ${compressed} DESTINATION ${destination})
-endfunction()
-install_compressed(${GENERATED}/gradient-window.1 ${CMAKE_INSTALL_MANDIR}/man1 gradient-window.1)
-install_compressed(${DATA}/changelog ${CMAKE_INSTALL_DOCDIR} changelog)
-install(FILES ${DATA}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-include(cmake/Package.cmake)
+# Compressing them is the distribution's business (Debian's dh_compress).
+install(FILES ${GENERATED}/gradient-window.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/NEWS ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})

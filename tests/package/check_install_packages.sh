@@ -2,29 +2,37 @@
 # check_install_packages.sh SOURCE
 #
 # scripts/install-packages run by a user who is not root, on a machine
-# without sudo, with packages missing: it says what to run as root and exits
-# with status 2, rather than failing on a command that is not there. The
-# machine is a directory of commands on PATH without sudo, whose dpkg-query
-# knows no package.
+# without sudo, with packages missing: it says which of debian/control's
+# build dependencies are missing and what to run as root, and exits with
+# status 2, rather than failing on a command that is not there. The machine
+# is a directory of commands on PATH without sudo, whose dpkg knows no
+# installed package (dpkg-checkbuilddeps reads an empty status file).
 set -euo pipefail
 source=$1
 
 machine=$(mktemp -d)
 trap 'rm -rf "$machine"' EXIT
-for command in bash env id grep cat; do
-    ln -s "$(command -v "$command")" "$machine/$command"
+mkdir "$machine/bin" "$machine/admin" "$machine/scripts" "$machine/debian"
+for command in bash env id grep cat sed dirname perl dpkg dpkg-architecture; do
+    ln -s "$(command -v "$command")" "$machine/bin/$command"
 done
-printf '#!%s\nexit 1\n' "$(command -v bash)" > "$machine/dpkg-query"
+: > "$machine/admin/status"
+printf '#!%s\nexec %s --admindir=%s "$@"\n' "$(command -v bash)" "$(command -v dpkg-checkbuilddeps)" \
+    "$machine/admin" > "$machine/bin/dpkg-checkbuilddeps"
 # A copy the user can read wherever the sources are.
-cp "$source/scripts/install-packages" "$machine/install-packages"
-chmod 755 "$machine" "$machine/dpkg-query" "$machine/install-packages"
+cp "$source/scripts/install-packages" "$machine/scripts/install-packages"
+cp "$source/debian/control" "$machine/debian/control"
+chmod -R a+rX "$machine"
+chmod 755 "$machine/bin/dpkg-checkbuilddeps"
 as_user=()
 [[ $(id -u) -ne 0 ]] || as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 status=0
-"${as_user[@]}" env -i PATH="$machine" bash "$machine/install-packages" \
+"${as_user[@]}" env -i PATH="$machine/bin" LANG=de_DE.UTF-8 bash "$machine/scripts/install-packages" \
     > "$machine/out" 2> "$machine/err" || status=$?
 cat "$machine/err"
 [[ $status -eq 2 ]] || { echo "exit status $status, not 2"; exit 1; }
-grep -q "apt-get install --no-install-recommends .*libsdl1.2-dev" "$machine/err" ||
+grep -q "^These packages are missing: .*libsdl1.2-dev" "$machine/err" ||
+    { echo "it did not name the missing packages"; exit 1; }
+grep -qF "apt-get build-dep -y -q --no-install-recommends -P nocheck $machine" "$machine/err" ||
     { echo "it did not say what to install"; exit 1; }
-echo "install-packages without root or sudo: says what to run, status 2"
+echo "install-packages without root or sudo: names what is missing, says what to run, status 2"

@@ -4,7 +4,9 @@
 # A user's plain `cmake -S . -B build && cmake --build build && cmake
 # --install build` on a machine with only the build packages: the test and
 # benchmark packages are hidden from CMake, which must leave those parts out,
-# say so, and still build and install the program.
+# say so, still build and install the program, and register and run the tests
+# that need no GoogleTest; with the tests turned off, it says it registers
+# none.
 set -euo pipefail
 source=$1 work=$2
 
@@ -16,15 +18,23 @@ grep -q "Left out (GRADIENT_WINDOW_BENCHMARKS=AUTO): benchmark not found" "$work
 cmake --build "$work/build" -j "$(nproc)"
 cmake --install "$work/build" --prefix "$work/prefix"
 test -x "$work/prefix/bin/gradient-window"
-test -f "$work/prefix/share/man/man1/gradient-window.1.gz"
+test -f "$work/prefix/share/man/man1/gradient-window.1"
 compgen -G "$work/prefix/share/applications/*.gradient_window.desktop" > /dev/null
 compgen -G "$work/prefix/share/metainfo/*.gradient_window.metainfo.xml" > /dev/null
-# A source release is scripts/release; CPack makes none. CMake makes a
-# package_source target where CPack's source settings are in the build.
-if [[ -e $work/build/CPackSourceConfig.cmake ]]; then
-    echo "the build has a package_source target"
+# A source release is scripts/release, a package debian/; CPack makes neither.
+if compgen -G "$work/build/CPack*Config.cmake" > /dev/null; then
+    echo "the build has CPack's package targets"
     exit 1
 fi
+# What a distribution's build runs without the test packages.
+ctest --test-dir "$work/build" --no-tests=error --output-on-failure \
+    -R '^(changelog_is_of_this_version|install_rules)$' | tee "$work.ctest.log"
+for test in changelog_is_of_this_version install_rules; do
+    grep -qE "Test +#[0-9]+: $test \.+ +Passed" "$work.ctest.log" || { echo "ctest did not pass $test"; exit 1; }
+done
+cmake -S "$source" -B "$work/no-tests" "${hidden[@]}" -DGRADIENT_WINDOW_TESTS=OFF > "$work.no-tests.log"
+grep -q "Left out: every test (GRADIENT_WINDOW_TESTS=OFF)" "$work.no-tests.log" ||
+    { cat "$work.no-tests.log"; echo "with the tests off, configuring did not say so"; exit 1; }
 # Asked for, the tests are required: configuring without GoogleTest fails.
 if cmake -S "$source" -B "$work/required" "${hidden[@]}" -DGRADIENT_WINDOW_TESTS=ON >/dev/null 2>&1; then
     echo "GRADIENT_WINDOW_TESTS=ON configured without GoogleTest"
