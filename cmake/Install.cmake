@@ -66,6 +66,7 @@ foreach(size ${ICON_SIZES})
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
-# Compressing them is the distribution's business (Debian's dh_compress).
+# The manual page and the history uncompressed: compressing them is the
+# distribution's business (Debian's dh_compress), as is where a licence goes.
 install(FILES ${GENERATED}/gradient-window.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/NEWS ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -24,7 +24,7 @@ if ! diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$work" && find . ! -typ
     echo "cmake --install put other files in place (< expected, > installed)"
     exit 1
 fi
-odd=$(cd "$work" && find . -mindepth 1 \( -type d ! -perm 0755 \) -o \( -type f ! -path ./usr/bin/gradient-window ! -perm 0644 \) \
-      -o \( -path ./usr/bin/gradient-window ! -perm 0755 \) | sort)
-[[ -z $odd ]] || { echo "installed with other modes:"; (cd "$work" && ls -ld $odd); exit 1; }
+odd=$(cd "$work" && find . -mindepth 1 \( \( -type d ! -perm 0755 \) -o \( -path ./usr/bin/gradient-window ! -perm 0755 \) \
+      -o \( -type f ! -path ./usr/bin/gradient-window ! -perm 0644 \) \) -printf '%M %p\n' | sort)
+[[ -z $odd ]] || { echo "installed with other modes:"; echo "$odd"; exit 1; }
 echo "install rules checked: ${#expected[@]} files, standard modes"

@@ -52,4 +52,4 @@ for deb in "$one"/*.deb; do
     odd=$(ar tv "$deb" | grep -v '^rw-r--r-- ' || true)
     [[ -z $odd ]] || { echo "members of $deb of another mode:"; echo "$odd"; exit 1; }
 done
-echo "reproduced byte for byte:" $made
+echo "reproduced byte for byte: $(echo "$made" | paste -s -d " ")"
