@@ -2,6 +2,7 @@
 
 #include "events.h"
 #include "scene.h"
+#include "signals.h"
 
 SDL_Event CurrentEvent;
 
@@ -24,5 +25,5 @@ bool QuitRequested()
             break;
         }
     }
-    return quit;
+    return quit || QuitSignalArrived();
 }

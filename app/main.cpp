@@ -7,6 +7,7 @@
 
 #include "events.h"
 #include "scene.h"
+#include "signals.h"
 #include "terminal.h"
 
 #include <fcntl.h>
@@ -237,6 +238,7 @@ int main(int, char **)
     // terminal that can show it, the picture would go unseen into a file, a
     // pipe or a terminal that cannot draw, so its escape sequences are kept
     // out until the driver is known. A setting the user chose is left as it is.
+    TakeQuitSignals();
     OpenClosedStandardDescriptors();
     SetWindowClass();
     setenv(WindowSyncSetting, NoWindowSync, 0);
@@ -283,6 +285,7 @@ int main(int, char **)
     DrawScene();
 
     // Loop: one immediate poll per iteration, into CurrentEvent.
+    LeaveQuitSignalsToTheLoop();
     while (!QuitRequested()) {
     }
 

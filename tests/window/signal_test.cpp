@@ -1,0 +1,241 @@
+// SIGINT and SIGTERM end the program whenever they come: in its loop with
+// status 0, through its normal end; inside SDL's start, held there by a
+// display that never answers, as the signal ends a program by default. One
+// that came ignored stays ignored.
+
+#include "files.h"
+#include "program_fixture.h"
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <iterator>
+#include <random>
+
+// How long a quit signal may take to end the program.
+constexpr double SignalDeadlineSeconds = 1.0;
+
+struct QuitSignal {
+    const char *name;
+    int number;
+};
+constexpr QuitSignal QuitSignals[] = {{"Interrupt", SIGINT}, {"Terminate", SIGTERM}};
+
+using QuitSignalsInTheLoop = ProgramTest;
+
+// SDL's own handler in the classic library could deadlock on its event
+// queue's lock when the signal came while the loop held it; pointer motion
+// sent while the signal is on its way keeps the loop in SDL's event handling
+// for much of the time.
+TEST_F(QuitSignalsInTheLoop, EveryStartEndsWithStatusZeroWhereverTheSignalFindsIt)
+{
+    constexpr int Starts = 30;
+    constexpr int LongestDelayMilliseconds = 40;
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("random seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delays(0, LongestDelayMilliseconds);
+    std::uniform_int_distribution<size_t> signals(0, std::size(QuitSignals) - 1);
+    for (int start = 0; start < Starts; ++start) {
+        const QuitSignal quit = QuitSignals[signals(random)];
+        const int delay = delays(random);
+        SCOPED_TRACE("start " + std::to_string(start) + ": " + quit.name + " after " +
+                     std::to_string(delay) + " ms");
+        ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
+        const Clock::time_point shown = Clock::now();
+        for (int step = 0; SecondsSince(shown) * 1000 < delay; ++step) {
+            MovePointer(server->connection, window, step % ReferenceScene().width,
+                        (step * 3) % ReferenceScene().height);
+            Sync(server->connection);
+        }
+        ASSERT_EQ(kill(run.pid, quit.number), 0);
+        ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(SignalDeadlineSeconds));
+        ASSERT_TRUE(WaitUntil(5.0, [this] {
+            return !ProcessIsConnected(server->connection, programPid);
+        })) << "the program's connection to the X server outlived it";
+    }
+}
+
+// A signal that the program was started with ignored, as a shell starts a
+// background job with SIGINT, stays ignored; the other still ends it.
+struct InheritedIgnore {
+    const char *name;
+    int ignored;
+    int ending;
+};
+
+class IgnoredQuitSignal : public ProgramTest, public testing::WithParamInterface<InheritedIgnore>
+{
+};
+
+TEST_P(IgnoredQuitSignal, StaysIgnoredAndTheOtherStillEndsTheProgram)
+{
+    const InheritedIgnore &kind = GetParam();
+    // The shell ignores the signal and hands that on through exec.
+    const std::string ignoring =
+        "trap '' " + std::string(kind.ignored == SIGINT ? "INT" : "TERM") + "; exec \"$@\"";
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture({"sh", "-c", ignoring, "sh"}, 10.0));
+    ASSERT_EQ(kill(run.pid, kind.ignored), 0);
+    // Still polling once the signal has been delivered: the repaints asked
+    // for after it are made.
+    ASSERT_NO_FATAL_FAILURE(WaitUntilInputIsTakenIn());
+    ASSERT_FALSE(HasEnded(&run)) << "the ignored signal ended the program (" << DescribeStatus(&run)
+                                 << ")";
+    ASSERT_EQ(kill(run.pid, kind.ending), 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(SignalDeadlineSeconds));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, IgnoredQuitSignal,
+                         testing::Values(InheritedIgnore{"Interrupt", SIGINT, SIGTERM},
+                                         InheritedIgnore{"Terminate", SIGTERM, SIGINT}),
+                         CaseName<InheritedIgnore>);
+
+// A display server that takes every connection and never answers: SDL's
+// start waits on it for ever.
+struct SilentDisplay {
+    std::string directory;
+    int listener = -1;
+    std::vector<int> clients;
+    std::vector<std::string> environment; // the program's settings that name it
+
+    SilentDisplay() = default;
+    SilentDisplay(const SilentDisplay &) = delete;
+    SilentDisplay &operator=(const SilentDisplay &) = delete;
+    ~SilentDisplay()
+    {
+        for (int client : clients) {
+            close(client);
+        }
+        if (listener >= 0) {
+            close(listener);
+        }
+        if (!directory.empty()) {
+            RemoveTree(directory);
+        }
+    }
+};
+
+// An X display over TCP on this machine, at a display number no other
+// listener holds: the X servers of the tests listen on none, and a Unix
+// socket under /tmp/.X11-unix would be found by other tests' look for an
+// unused display.
+static bool ListenAsXDisplay(SilentDisplay *display)
+{
+    constexpr int FirstNumber = 3000, LastNumber = 3999, XPortBase = 6000;
+    for (int number = FirstNumber; number <= LastNumber; ++number) {
+        const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listener < 0) {
+            return false;
+        }
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(XPortBase + number));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
+            listen(listener, SOMAXCONN) == 0) {
+            display->listener = listener;
+            display->environment = {"DISPLAY=127.0.0.1:" + std::to_string(number)};
+            return true;
+        }
+        close(listener);
+    }
+    return false;
+}
+
+// A Wayland display in a runtime directory of the test's own. The program
+// gets no X display, so SDL goes on to Wayland.
+static bool ListenAsWaylandDisplay(SilentDisplay *display)
+{
+    display->directory = MakeTemporaryDirectory("silent-wayland");
+    const std::string name = "wayland-silent";
+    const std::string path = display->directory + "/" + name;
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (display->directory.empty() || path.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    path.copy(address.sun_path, path.size());
+    display->listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (display->listener < 0 ||
+        bind(display->listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) !=
+            0 ||
+        listen(display->listener, SOMAXCONN) != 0) {
+        return false;
+    }
+    display->environment = {"XDG_RUNTIME_DIR=" + display->directory, "WAYLAND_DISPLAY=" + name};
+    return true;
+}
+
+// Waits at most seconds for a client to connect and send its first request,
+// which stays unanswered; true once one has. Connections closed before they
+// sent anything (a probe for the display) are passed over.
+static bool WaitForFirstRequest(SilentDisplay *display, double seconds)
+{
+    return WaitUntil(seconds, [display] {
+        pollfd incoming = {display->listener, POLLIN, 0};
+        if (poll(&incoming, 1, 0) == 1) {
+            const int client = accept4(display->listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0) {
+                display->clients.push_back(client);
+            }
+        }
+        for (int client : display->clients) {
+            char byte = 0;
+            if (recv(client, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 1) {
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
+struct HeldStart {
+    const char *name;
+    bool (*listen)(SilentDisplay *);
+    bool classicReachesIt; // the classic library has no Wayland back end
+    QuitSignal quit;
+};
+
+class QuitSignalInSdlsStart : public testing::TestWithParam<HeldStart>
+{
+};
+
+TEST_P(QuitSignalInSdlsStart, EndsTheProgramAsTheSignalDoesByDefault)
+{
+    const HeldStart &held = GetParam();
+    ASSERT_FALSE(TestSetting("GRADIENT_WINDOW_PROGRAM").empty())
+        << "GRADIENT_WINDOW_PROGRAM is not set";
+    if (!held.classicReachesIt && !OnCompat()) {
+        GTEST_SKIP() << "the classic library has no Wayland back end";
+    }
+    SilentDisplay display;
+    ASSERT_TRUE(held.listen(&display)) << "cannot listen as a display";
+    ProgramRun run;
+    ASSERT_TRUE(StartProgram(&run, ProgramCommand(), display.environment));
+    ASSERT_TRUE(WaitForFirstRequest(&display, 10.0))
+        << "the program sent the display nothing (" << DescribeStatus(&run) << ")";
+    ASSERT_FALSE(HasEnded(&run)) << "the program did not wait for the display ("
+                                 << DescribeStatus(&run) << ")";
+
+    ASSERT_EQ(kill(run.pid, held.quit.number), 0);
+    const Clock::time_point sent = Clock::now();
+    ASSERT_TRUE(WaitForExit(&run, SignalDeadlineSeconds + 1))
+        << "the program did not end inside SDL's start";
+    EXPECT_LE(SecondsSince(sent), SignalDeadlineSeconds);
+    ASSERT_TRUE(WIFSIGNALED(run.status))
+        << "expected the end by signal " << held.quit.number << ", got " << DescribeStatus(&run);
+    EXPECT_EQ(WTERMSIG(run.status), held.quit.number);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, QuitSignalInSdlsStart,
+    testing::Values(HeldStart{"XInterrupt", ListenAsXDisplay, true, QuitSignals[0]},
+                    HeldStart{"XTerminate", ListenAsXDisplay, true, QuitSignals[1]},
+                    HeldStart{"WaylandInterrupt", ListenAsWaylandDisplay, false, QuitSignals[0]},
+                    HeldStart{"WaylandTerminate", ListenAsWaylandDisplay, false, QuitSignals[1]}),
+    CaseName<HeldStart>);
