@@ -282,10 +282,10 @@ int main(int, char **)
         SDL_Quit();
         return ReportDisplayFailure();
     }
+    LeaveQuitSignalsToTheLoop();
     DrawScene();
 
     // Loop: one immediate poll per iteration, into CurrentEvent.
-    LeaveQuitSignalsToTheLoop();
     while (!QuitRequested()) {
     }
 

@@ -20,10 +20,11 @@
 void TakeQuitSignals();
 
 // From here on a quit signal no longer ends the program but is only noted,
-// for QuitSignalArrived; a second one that arrives before the first has been
-// seen still ends the program at once, as it does during start-up. To be
-// called once the program polls for events, so that it ends through its
-// normal path (SDL_Quit gives a text terminal back).
+// for QuitSignalArrived; a second one, which comes while the program is
+// ending on the first, still ends it at once, as during start-up. To be
+// called once the window is up, with nothing left before the loop but
+// drawing, so that the program ends through its normal path (SDL_Quit gives
+// a text terminal back) once its picture can be seen.
 void LeaveQuitSignalsToTheLoop();
 
 // Whether SIGINT or SIGTERM has arrived since LeaveQuitSignalsToTheLoop.
