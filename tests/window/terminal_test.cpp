@@ -4,11 +4,13 @@
 #include "files.h"
 #include "program_fixture.h"
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <sstream>
 
@@ -122,14 +124,29 @@ static std::string TerminalState(const Terminal &terminal)
     return plain + modes;
 }
 
+// How the test ends the text picture: Escape, or a signal (number) to the
+// program.
+struct TextPictureEnd {
+    const char *name;
+    int signal;
+};
+
+class TerminalFallback : public testing::TestWithParam<TextPictureEnd>
+{
+};
+
 // In a terminal with no display of any kind, the classic library draws the
-// picture as coloured text, and Escape ends the program, giving the terminal
-// back as it was; sdl12-compat has no text driver, and the program says that
-// it cannot show its window.
-TEST(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
+// picture as coloured text, and Escape, SIGINT or SIGTERM ends the program,
+// giving the terminal back as it was; sdl12-compat has no text driver, and the
+// program says that it cannot show its window.
+TEST_P(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
 {
     ASSERT_FALSE(TestSetting("GRADIENT_WINDOW_PROGRAM").empty())
         << "GRADIENT_WINDOW_PROGRAM is not set";
+    const TextPictureEnd &end = GetParam();
+    if (OnCompat() && end.signal != 0) {
+        GTEST_SKIP() << "sdl12-compat draws no text picture to signal";
+    }
     const Picture &scene = ReferenceScene();
     ASSERT_FALSE(scene.pixels.empty()) << "cannot read the reference scene";
     Terminal terminal;
@@ -142,9 +159,16 @@ TEST(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
     // The program starts once the test has seen the terminal before it.
     const std::string status = terminal.directory + "/status";
     const std::string before = "before the program";
+    // The program is started by a shell that writes down its process id and
+    // becomes the program.
+    const std::string programId = terminal.directory + "/program-id";
+    std::vector<std::string> program = {"sh", "-c", "echo $$ > \"" + programId + "\"; exec \"$@\"",
+                                        "sh"};
+    const std::vector<std::string> command = ProgramCommand();
+    program.insert(program.end(), command.begin(), command.end());
     const std::string shell = "echo '" + before + "'; tmux -S '" + terminal.socket +
-                              "' wait-for started; " + ShellCommand(ProgramCommand()) +
-                              "; echo $? > '" + status + "'; sleep 60";
+                              "' wait-for started; " + ShellCommand(program) + "; echo $? > '" +
+                              status + "'; sleep 60";
     ASSERT_TRUE(terminal.Command({"new-session", "-d", "-s", "program", "-x",
                                   std::to_string(TerminalColumns), "-y",
                                   std::to_string(TerminalRows), shell}));
@@ -202,7 +226,20 @@ TEST(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
     EXPECT_TRUE(HasColour(screen.front(), topColour)) << screen.front();
     EXPECT_TRUE(HasColour(screen.back(), bottomColour)) << screen.back();
 
-    ASSERT_TRUE(terminal.Command({"send-keys", "-t", "program", "Escape"}));
-    ASSERT_EQ(WaitForStatus(status, 5.0), "0\n") << "Escape did not end the program with status 0";
+    if (end.signal == 0) {
+        ASSERT_TRUE(terminal.Command({"send-keys", "-t", "program", "Escape"}));
+    } else {
+        const pid_t id = std::atoi(ReadTextFile(programId).c_str());
+        ASSERT_GT(id, 0) << "the program's process id was not written down";
+        ASSERT_EQ(kill(id, end.signal), 0);
+    }
+    ASSERT_EQ(WaitForStatus(status, 5.0), "0\n")
+        << end.name << " did not end the program with status 0";
     EXPECT_EQ(TerminalState(terminal), stateBefore) << "the terminal was not given back as it was";
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, TerminalFallback,
+                         testing::Values(TextPictureEnd{"Escape", 0},
+                                         TextPictureEnd{"Interrupt", SIGINT},
+                                         TextPictureEnd{"Terminate", SIGTERM}),
+                         CaseName<TextPictureEnd>);

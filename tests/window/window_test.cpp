@@ -382,8 +382,8 @@ TEST_F(DeepColourScreen, ShowsThePictureOrReportsThatItCannot)
     EXPECT_EQ(WindowsMappedSinceWatching(deep.connection), 0) << "a window was shown";
 }
 
-// SDL turns SIGINT and SIGTERM into its quit event: the program ends as it
-// would on Escape.
+// SIGINT and SIGTERM end the program as Escape would (signal_test.cpp signals
+// it at random points, and in SDL's start).
 struct QuitSignal {
     const char *name;
     int number;
