@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -87,7 +88,8 @@ TEST(QuitSignalInTheQuitTest, EndsTheLoop)
         }
         LeaveQuitSignalsToTheLoop();
         const bool before = QuitRequested();
-        raise(SIGTERM);
+        // To this thread, as raise sends it: the handler has run on return.
+        pthread_kill(pthread_self(), SIGTERM);
         const bool after = QuitRequested();
         _exit(!before && after ? Noted : NotNoted);
     };
