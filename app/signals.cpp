@@ -13,7 +13,7 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal state must be l
 enum SignalState : int {
     EndAtOnce, // start-up: SDL may be waiting for a display
     NoteIt,    // the loop polls and will see it
-    NotedOnce, // seen by the handler, not yet taken by the loop
+    NotedOnce, // the loop ends the program; a further one ends it at once
 };
 static std::atomic<int> State{EndAtOnce};
 
