@@ -1,6 +1,8 @@
 // SIGINT and SIGTERM as the program takes them, each case in a process of its
 // own (a death test): the signals are raised there, so that the handler has
-// run when raise returns.
+// run when raise returns. The death tests fork, as GoogleTest does by default,
+// rather than start the test program again: a cross build runs only through
+// its target's loader, which a new start would not go through.
 
 #include "events.h"
 #include "scene.h"
@@ -51,7 +53,6 @@ class QuitSignalState : public testing::TestWithParam<SignalCase>
 
 TEST_P(QuitSignalState, EndsTheProcessOrIsNotedAsTheCaseSays)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const SignalCase &signalCase = GetParam();
     const std::function<bool(int)> expected =
         signalCase.endsAtOnce ? std::function<bool(int)>(testing::KilledBySignal(signalCase.number))
@@ -74,7 +75,6 @@ INSTANTIATE_TEST_SUITE_P(
 // The loop's quit test answers a noted signal even with SDL's queue empty.
 TEST(QuitSignalInTheQuitTest, EndsTheLoop)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto pollAfterSignal = [] {
         signal(SIGTERM, SIG_DFL);
         TakeQuitSignals();
