@@ -167,6 +167,7 @@ TEST_P(DeepScreenStartTest, KeepsTheUsersSettingsAndShowsThePicture)
     const std::string probeFile = directory + "/settings";
     usersSettings = Joined(GetParam().users, ProbeEnvironment(probeFile));
     if (OnCompat()) {
+        // A failure to show the picture is reported with what the probe saw.
         StartAndWaitForPicture(&deep, {}, 10.0);
     } else {
         ASSERT_TRUE(StartProgram(&run, ProgramCommand(),
@@ -177,7 +178,6 @@ TEST_P(DeepScreenStartTest, KeepsTheUsersSettingsAndShowsThePicture)
     }
     const std::string written = ReadTextFile(probeFile);
     RemoveTree(directory);
-    ASSERT_FALSE(HasFatalFailure());
     const std::vector<std::vector<std::string>> starts = StartsOfSdl(written);
     const size_t expectedStarts = OnCompat() ? GetParam().expected.size() : 1;
     ASSERT_EQ(starts.size(), expectedStarts) << "starts of SDL; the probe wrote:\n" << written;
