@@ -2,6 +2,10 @@
 
 #include "sdl_settings.h"
 
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,6 +32,18 @@ constexpr const char *NoWindowSync = "0";
 // Escape, so an empty table loses it nothing.
 constexpr const char *ComposeFileSetting = "XCOMPOSEFILE";
 constexpr const char *EmptyFile = "/dev/null";
+
+// SDL 2 and 3 connect to the session's message bus as they start (to keep
+// the screen saver off, among other things the program does not use). Where
+// the session has none, neither an address nor a bus in the runtime
+// directory, libdbus forks to start one for the X display (dbus-launch
+// --autolaunch): a bus daemon that outlives the program where dbus-x11 is
+// installed, a few milliseconds of looking for it where it is not. An address
+// of a kind libdbus does not know fails at once.
+constexpr const char *BusAddressSetting = "DBUS_SESSION_BUS_ADDRESS";
+constexpr const char *NoBus = "disabled:";
+constexpr const char *RuntimeDirectorySetting = "XDG_RUNTIME_DIR";
+constexpr const char *BusInRuntimeDirectory = "/bus";
 
 // sdl12-compat shows the software screen through an SDL renderer, and left to
 // itself SDL picks an OpenGL one, loading Mesa's OpenGL and LLVM (about
@@ -95,10 +111,26 @@ void SetWindowClass()
     std::free(windowClass);
 }
 
+// Whether the session has a message bus that libdbus finds without being
+// told its address: a socket "bus" in the runtime directory.
+static bool RuntimeDirectoryHasBus()
+{
+    const char *directory = std::getenv(RuntimeDirectorySetting);
+    if (directory == nullptr || directory[0] == '\0') {
+        return false;
+    }
+    char bus[PATH_MAX];
+    const int length = std::snprintf(bus, sizeof bus, "%s%s", directory, BusInRuntimeDirectory);
+    return length > 0 && static_cast<size_t>(length) < sizeof bus && access(bus, F_OK) == 0;
+}
+
 void SetQuietStart()
 {
     setenv(WindowSyncSetting, NoWindowSync, 0);
     setenv(ComposeFileSetting, EmptyFile, 0);
+    if (!RuntimeDirectoryHasBus()) {
+        setenv(BusAddressSetting, NoBus, 0);
+    }
 }
 
 // Sets the setting where the user has set none; true when the program did.

@@ -22,7 +22,8 @@ struct OwnDrawingSettings {
 void SetWindowClass();
 
 // Sets what keeps SDL's start free of waits and loads the program does not
-// need: no wait after each window change, no input method's compose table.
+// need: no wait after each window change, no input method's compose table, no
+// message bus started where the session has none.
 void SetQuietStart();
 
 // Has sdl12-compat draw and show the picture in software. Returns which of

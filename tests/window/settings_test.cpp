@@ -15,7 +15,8 @@
 // The settings the program makes where the user made none.
 const std::vector<std::string> ProgramsWindowSettings = {
     "SDL_VIDEO_X11_WMCLASS=gradient-window", "SDL_APP_ID=gradient-window",
-    "SDL_VIDEO_SYNC_WINDOW_OPERATIONS=0", "XCOMPOSEFILE=/dev/null"};
+    "SDL_VIDEO_SYNC_WINDOW_OPERATIONS=0", "XCOMPOSEFILE=/dev/null",
+    "DBUS_SESSION_BUS_ADDRESS=disabled:"};
 const std::vector<std::string> ProgramsDrawingSettings = {
     "SDL_RENDER_DRIVER=software", "SDL_OPENGL_LIBRARY=/dev/null", "SDL_FRAMEBUFFER_ACCELERATION=0"};
 // SDL's own way of drawing, as on a display of 10 bits a channel.
@@ -72,6 +73,8 @@ struct StartSettings {
     std::vector<std::string> users;
     // Among the settings at the one start of SDL.
     std::vector<std::string> expected;
+    // The runtime directory (XDG_RUNTIME_DIR) holds a message bus.
+    bool busInRuntimeDirectory = false;
 };
 
 class StartSettingsTest : public testing::TestWithParam<StartSettings>
@@ -88,6 +91,10 @@ TEST_P(StartSettingsTest, ReachSdlAsTheUserGaveThem)
     const std::string probeFile = directory + "/settings";
     StartOptions options;
     options.environment = Joined(GetParam().users, ProbeEnvironment(probeFile));
+    if (GetParam().busInRuntimeDirectory) {
+        ASSERT_TRUE(WriteTextFile(directory + "/bus", "")) << "cannot make the bus";
+        options.environment.push_back("XDG_RUNTIME_DIR=" + directory);
+    }
     ProgramRun run;
     ASSERT_TRUE(StartProgram(&run, ProgramCommand(), options));
     std::string output;
@@ -135,6 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
                       {"SDL_FRAMEBUFFER_ACCELERATION=opengl"},
                       {"SDL_RENDER_DRIVER=software", "SDL_OPENGL_LIBRARY",
                        "SDL_FRAMEBUFFER_ACCELERATION=opengl"}},
+        StartSettings{"UsersBusAddress",
+                      {"DBUS_SESSION_BUS_ADDRESS=unix:path=/users/own/bus"},
+                      {"DBUS_SESSION_BUS_ADDRESS=unix:path=/users/own/bus"}},
+        StartSettings{"BusInTheRuntimeDirectory", {}, {"DBUS_SESSION_BUS_ADDRESS"}, true},
         StartSettings{"UsersOpenGlLibrary",
                       {"SDL_OPENGL_LIBRARY=libGL.so.1"},
                       {"SDL_RENDER_DRIVER=software", "SDL_OPENGL_LIBRARY=libGL.so.1",

@@ -12,10 +12,15 @@
 
 extern "C" int SDL_Init(Uint32 flags)
 {
-    static const char *const settings[] = {"CACA_DRIVER",        "SDL_VIDEO_X11_WMCLASS",
-                                           "SDL_APP_ID",         "SDL_VIDEO_SYNC_WINDOW_OPERATIONS",
-                                           "XCOMPOSEFILE",       "SDL_RENDER_DRIVER",
-                                           "SDL_OPENGL_LIBRARY", "SDL_FRAMEBUFFER_ACCELERATION"};
+    static const char *const settings[] = {"CACA_DRIVER",
+                                           "SDL_VIDEO_X11_WMCLASS",
+                                           "SDL_APP_ID",
+                                           "SDL_VIDEO_SYNC_WINDOW_OPERATIONS",
+                                           "XCOMPOSEFILE",
+                                           "DBUS_SESSION_BUS_ADDRESS",
+                                           "SDL_RENDER_DRIVER",
+                                           "SDL_OPENGL_LIBRARY",
+                                           "SDL_FRAMEBUFFER_ACCELERATION"};
     const char *path = std::getenv("GRADIENT_WINDOW_PROBE_FILE");
     if (FILE *file = path != nullptr ? std::fopen(path, "a") : nullptr) {
         std::fputs("SDL_Init\n", file);
