@@ -4,10 +4,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 // The window's class, which docks and task switchers match with the menu
 // entry's StartupWMClass. Left to itself SDL takes the name of the executable,
@@ -91,13 +93,9 @@ static bool IsUnsetOrEmpty(const char *setting)
 
 void SetWindowClass()
 {
-    const char *chosen = WindowClass;
-    for (const char *setting : WindowClassSettings) {
-        if (!IsUnsetOrEmpty(setting)) {
-            chosen = std::getenv(setting);
-            break;
-        }
-    }
+    const auto users = std::find_if(std::begin(WindowClassSettings), std::end(WindowClassSettings),
+                                    [](const char *setting) { return !IsUnsetOrEmpty(setting); });
+    const char *chosen = users != std::end(WindowClassSettings) ? std::getenv(*users) : WindowClass;
     // setenv may overwrite what getenv handed out: the class is copied first.
     char *windowClass = strdup(chosen);
     if (windowClass == nullptr) {
