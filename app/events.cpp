@@ -1,4 +1,4 @@
-// events.cpp: decides which events end the program.
+// events.cpp: decides which events end the program, and repaints on the way.
 
 #include "events.h"
 #include "scene.h"

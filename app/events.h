@@ -1,4 +1,6 @@
-// events.h: the quit test of the event loop.
+// events.h: the event loop's one step. It answers whether an event asks the
+// program to end, and on the way puts the picture back where the window
+// system asks for it (an expose event): the loop has no other step.
 
 #ifndef EVENTS_H
 #define EVENTS_H
@@ -11,8 +13,8 @@ extern SDL_Event CurrentEvent;
 // Takes at most one event from SDL's queue into CurrentEvent and answers true
 // when it asks the program to end: an Escape key-down (whatever the modifiers)
 // or SDL's quit event, or once a quit signal has arrived (QuitSignalArrived).
-// An expose event presents the scene again (see PresentSceneAgain); any other
-// event is dropped. Never waits.
+// An expose event is no quit request, but presents the scene again first
+// (PresentSceneAgain); any other event is dropped. Never waits.
 bool QuitRequested();
 
 #endif

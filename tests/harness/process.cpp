@@ -109,7 +109,7 @@ static void Redirect(const char *path, int flags, int descriptor)
 }
 
 // In a freshly forked child: die with the parent, take every signal's default
-// disposition, and keep stdin away.
+// disposition, and keep stdin away unless it is to be a terminal.
 static void DetachChild(const StartOptions &options)
 {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -124,13 +124,30 @@ static void DetachChild(const StartOptions &options)
     } else {
         setpgid(0, 0);
     }
-    Redirect("/dev/null", O_RDWR, STDIN_FILENO);
+    if (options.input == Input::Null) {
+        Redirect("/dev/null", O_RDWR, STDIN_FILENO);
+    }
     if (options.quiet) {
         Redirect("/dev/null", O_WRONLY, STDERR_FILENO);
     }
     for (int descriptor : options.closed) {
         close(descriptor);
     }
+}
+
+// A pseudo-terminal in raw mode (no line-end translation): *controller for
+// the test, *terminal for the child, both closed on exec. False when none
+// could be opened.
+static bool OpenTerminal(int *controller, int *terminal)
+{
+    termios raw;
+    cfmakeraw(&raw);
+    if (openpty(controller, terminal, nullptr, &raw, nullptr) != 0) {
+        return false;
+    }
+    fcntl(*controller, F_SETFD, FD_CLOEXEC);
+    fcntl(*terminal, F_SETFD, FD_CLOEXEC);
+    return true;
 }
 
 // Opens what the child's standard output will be: *childEnd for the child,
@@ -156,19 +173,8 @@ static bool OpenOutput(Output kind, ProgramRun *run, int *childEnd)
         *childEnd = open(run->outputFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         return *childEnd >= 0;
     }
-    case Output::Terminal: {
-        int controller = -1, terminal = -1;
-        termios raw;
-        cfmakeraw(&raw);
-        if (openpty(&controller, &terminal, nullptr, &raw, nullptr) != 0) {
-            return false;
-        }
-        fcntl(controller, F_SETFD, FD_CLOEXEC);
-        fcntl(terminal, F_SETFD, FD_CLOEXEC);
-        run->output = controller;
-        *childEnd = terminal;
-        return true;
-    }
+    case Output::Terminal:
+        return OpenTerminal(&run->output, childEnd);
     }
     return false;
 }
@@ -177,8 +183,12 @@ bool StartProgram(ProgramRun *run, const std::vector<std::string> &command,
                   const StartOptions &options)
 {
     StopProgram(run);
-    int childOutput = -1;
-    if (!OpenOutput(options.output, run, &childOutput)) {
+    int childOutput = -1, childInput = -1;
+    if (!OpenOutput(options.output, run, &childOutput) ||
+        (options.input == Input::Terminal && !OpenTerminal(&run->inputTerminal, &childInput))) {
+        if (childOutput >= 0) {
+            close(childOutput);
+        }
         StopProgram(run);
         return false;
     }
@@ -188,11 +198,17 @@ bool StartProgram(ProgramRun *run, const std::vector<std::string> &command,
     pid_t pid = fork();
     if (pid == 0) {
         dup2(childOutput, STDOUT_FILENO);
+        if (childInput >= 0) {
+            dup2(childInput, STDIN_FILENO);
+        }
         DetachChild(options);
         execvpe(arguments[0], arguments.data(), variables.data());
         _exit(127);
     }
     close(childOutput);
+    if (childInput >= 0) {
+        close(childInput);
+    }
     if (pid < 0) {
         StopProgram(run);
         return false;
@@ -252,33 +268,56 @@ void StopProgram(ProgramRun *run)
         close(run->output);
         run->output = -1;
     }
+    if (run->inputTerminal >= 0) {
+        close(run->inputTerminal);
+        run->inputTerminal = -1;
+    }
     if (!run->outputFile.empty()) {
         RemoveTree(run->outputFile.substr(0, run->outputFile.rfind('/')));
         run->outputFile.clear();
     }
 }
 
-// Reads run->output until its writers have all closed it (a terminal then
-// answers EIO), at most seconds; false when that did not happen in time.
-static bool ReadToEnd(ProgramRun *run, double seconds, std::string *output)
+// What reading run->output came to.
+enum class Reading { Enough, Closed, TimedOut };
+
+// Reads run->output until enough(*output) holds or its writers have all
+// closed it (a terminal then answers EIO), at most seconds.
+static Reading ReadUntil(ProgramRun *run, double seconds, std::string *output,
+                         const std::function<bool(const std::string &)> &enough)
 {
     const Clock::time_point start = Clock::now();
     char buffer[65536];
     for (;;) {
+        if (enough(*output)) {
+            return Reading::Enough;
+        }
         const double left = seconds - SecondsSince(start);
         pollfd readable = {run->output, POLLIN, 0};
         if (left <= 0 || poll(&readable, 1, static_cast<int>(left * 1000) + 1) != 1) {
-            return false;
+            return Reading::TimedOut;
         }
         const ssize_t count = read(run->output, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR) {
             continue;
         }
         if (count <= 0) {
-            return true;
+            return Reading::Closed;
         }
         output->append(buffer, static_cast<std::size_t>(count));
     }
+}
+
+static bool ReadToEnd(ProgramRun *run, double seconds, std::string *output)
+{
+    return ReadUntil(run, seconds, output, [](const std::string &) { return false; }) ==
+           Reading::Closed;
+}
+
+bool CollectOutputUntil(ProgramRun *run, double seconds, std::string *output,
+                        const std::function<bool(const std::string &)> &enough)
+{
+    return run->output >= 0 && ReadUntil(run, seconds, output, enough) == Reading::Enough;
 }
 
 bool CollectOutputUntilExit(ProgramRun *run, double seconds, std::string *output)

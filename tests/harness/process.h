@@ -32,6 +32,12 @@ enum class Output {
     Terminal, // a pseudo-terminal in raw mode (no line-end translation)
 };
 
+// Where a started program's standard input comes from.
+enum class Input {
+    Null,     // /dev/null
+    Terminal, // a pseudo-terminal of its own, which nobody types into
+};
+
 // One started program, in a process group of its own. Its destructor ends
 // the group (StopProgram).
 struct ProgramRun {
@@ -39,6 +45,7 @@ struct ProgramRun {
     pid_t group = -1;       // its process group, until StopProgram
     int output = -1;        // read end of its standard output (pipe or terminal)
     std::string outputFile; // its standard output, for Output::File
+    int inputTerminal = -1; // the terminal its standard input is on, for Input::Terminal
     int status = -1;        // wait status, once it has ended
 
     ProgramRun() = default;
@@ -54,6 +61,7 @@ struct StartOptions {
     std::vector<std::string> environment;
     bool quiet = false;      // standard error to /dev/null rather than the test's
     bool newSession = false; // no controlling terminal (setsid)
+    Input input = Input::Null;
     Output output = Output::Pipe;
     std::vector<int> closed; // descriptors the program starts with closed
 };
@@ -66,8 +74,9 @@ struct StartOptions {
 // WAYLAND_DISPLAY or XDG_RUNTIME_DIR that the machine happens to have.
 std::vector<std::string> ClientEnvironment(const std::vector<std::string> &changes);
 
-// Runs command[0] (looked up on PATH) with its arguments, standard input on
-// /dev/null, in the environment ClientEnvironment(options.environment). Every
+// Runs command[0] (looked up on PATH) with its arguments, standard input and
+// output as the options say, in the environment
+// ClientEnvironment(options.environment). Every
 // signal starts with its default disposition, unblocked: a test run in the
 // background by a shell must not hand the program an ignored SIGINT.
 bool StartProgram(ProgramRun *run, const std::vector<std::string> &command,
@@ -86,6 +95,11 @@ void StopProgram(ProgramRun *run);
 // program with much to say would otherwise wait for room in the pipe). True
 // once it has ended; *output holds what it wrote.
 bool CollectOutputUntilExit(ProgramRun *run, double seconds, std::string *output);
+// Reads the program's output (a pipe or a terminal) as it comes, for at most
+// seconds, until enough(*output) holds; true once it held. False when the
+// time ran out or the program closed its output first.
+bool CollectOutputUntil(ProgramRun *run, double seconds, std::string *output,
+                        const std::function<bool(const std::string &)> &enough);
 // Runs the command to its end, at most seconds, and leaves nothing of it
 // running. True when it exited with status 0; its standard output goes into
 // *output when that is given.

@@ -202,6 +202,35 @@ int WindowsMappedSinceWatching(Display *connection)
     return mapped;
 }
 
+MappedWindows WindowsMappedByProcess(Display *connection, pid_t pid)
+{
+    XID resourceMask = 0;
+    const std::vector<XID> bases = ClientsOfProcess(connection, pid, &resourceMask);
+    const Window root = DefaultRootWindow(connection);
+    XSync(connection, False);
+    std::vector<Window> windows;
+    MappedWindows mapped;
+    XEvent event;
+    while (XCheckMaskEvent(connection, SubstructureNotifyMask, &event)) {
+        Window window = NoWindow;
+        if (event.type == MapNotify) {
+            window = event.xmap.window;
+        } else if (event.type == ReparentNotify && event.xreparent.parent != root) {
+            window = event.xreparent.window;
+        }
+        if (window == NoWindow ||
+            std::find(bases.begin(), bases.end(), window & ~resourceMask) == bases.end()) {
+            continue;
+        }
+        ++mapped.maps;
+        if (std::find(windows.begin(), windows.end(), window) == windows.end()) {
+            windows.push_back(window);
+        }
+    }
+    mapped.windows = static_cast<int>(windows.size());
+    return mapped;
+}
+
 // The channel under the mask, cut to its top 8 bits.
 static int Channel(unsigned long pixel, unsigned long mask)
 {

@@ -52,6 +52,17 @@ bool ProcessIsConnected(Display *connection, pid_t pid);
 // briefly it lived: WindowsMappedSinceWatching answers how many.
 void WatchForWindows(Display *connection);
 int WindowsMappedSinceWatching(Display *connection);
+// Of what WatchForWindows saw since it was called: the top-level windows that
+// the process's connections mapped, on the root itself or, under a window
+// manager, through it (it takes a window out of the root into its frame), and
+// how many times they were mapped so. A window it made but never mapped
+// (SDL's helper windows) is not counted. Asked while the process is still
+// connected; the events it reads are gone for WindowsMappedSinceWatching.
+struct MappedWindows {
+    int windows = 0;
+    int maps = 0;
+};
+MappedWindows WindowsMappedByProcess(Display *connection, pid_t pid);
 
 // The window's pixels as the server shows them, 8 bits a channel (a deeper
 // screen's channels are cut to their top 8 bits). Without a compositor, what

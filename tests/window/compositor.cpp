@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -181,14 +182,14 @@ bool ViewOfProcess(const Compositor &compositor, pid_t pid, View *view)
     const std::string query =
         "swaymsg -t get_tree -r | jq -r --argjson pid \"$0\" "
         "'first(.. | objects | select(.pid? == $pid and .visible? == true)) | "
-        "\"\\(.shell) \\(.app_id // .window_properties.class // \"-\") \\(.type) "
+        "\"\\(.id) \\(.shell) \\(.app_id // .window_properties.class // \"-\") \\(.type) "
         "\\(.rect.x + .window_rect.x) \\(.rect.y + .window_rect.y) "
         "\\(.window_rect.width) \\(.window_rect.height)\"'";
     std::istringstream answer(
         RunCompositorClient(compositor, {"sh", "-c", query, std::to_string(pid)}));
     std::string type;
-    if (!(answer >> view->shell >> view->application >> type >> view->x >> view->y >> view->width >>
-          view->height)) {
+    if (!(answer >> view->id >> view->shell >> view->application >> type >> view->x >> view->y >>
+          view->width >> view->height)) {
         return false;
     }
     view->floating = type == "floating_con";
@@ -201,4 +202,45 @@ bool GrabView(const Compositor &compositor, const View &view, Picture *picture)
                              std::to_string(view.width) + "x" + std::to_string(view.height);
     return ParsePortablePixmap(
         RunCompositorClient(compositor, {"grim", "-t", "ppm", "-g", area, "-"}), picture);
+}
+
+bool WatchShownWindows(const Compositor &compositor, ShownWindows *shown, double seconds)
+{
+    // Sway sends a subscriber of tick events one at once: from then on the
+    // window events reach it too.
+    const std::string watch =
+        "swaymsg -r -m -t subscribe '[\"window\", \"tick\"]' | jq --unbuffered -r "
+        "'if .first? then \"watching\" elif .change? == \"new\" then "
+        "\"\\(.container.id) \\(.container.pid)\" else empty end'";
+    shown->lines.clear();
+    return StartProgram(&shown->watcher, {"sh", "-c", watch},
+                        CompositorClientEnvironment(compositor, false), true) &&
+           CollectOutputUntil(&shown->watcher, seconds, &shown->lines,
+                              [](const std::string &lines) {
+                                  return lines.find("watching\n") != std::string::npos;
+                              });
+}
+
+// The containers of the process among the lines "CONTAINER PID".
+static std::vector<long> ContainersOf(const std::string &lines, pid_t pid)
+{
+    std::vector<long> containers;
+    std::istringstream stream(lines);
+    std::string line;
+    while (std::getline(stream, line)) {
+        long container = 0, owner = 0;
+        if (std::istringstream(line) >> container >> owner && owner == pid) {
+            containers.push_back(container);
+        }
+    }
+    return containers;
+}
+
+std::vector<long> ShownWindowsOfProcess(ShownWindows *shown, pid_t pid, long last, double seconds)
+{
+    CollectOutputUntil(&shown->watcher, seconds, &shown->lines, [&](const std::string &lines) {
+        const std::vector<long> containers = ContainersOf(lines, pid);
+        return std::find(containers.begin(), containers.end(), last) != containers.end();
+    });
+    return ContainersOf(shown->lines, pid);
 }

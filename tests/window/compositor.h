@@ -50,11 +50,12 @@ std::vector<std::string> CompositorClientEnvironment(const Compositor &composito
 std::string RunCompositorClient(const Compositor &compositor,
                                 const std::vector<std::string> &command);
 
-// How the compositor shows a process's window: "xdg_shell" for a Wayland
-// client, "xwayland" for an X one; its application id (a Wayland client's
-// app_id, an X client's class); whether it floats; where its contents are on
-// the screen.
+// How the compositor shows a process's window: its container's id in sway's
+// tree; "xdg_shell" for a Wayland client, "xwayland" for an X one; its
+// application id (a Wayland client's app_id, an X client's class); whether it
+// floats; where its contents are on the screen.
 struct View {
+    long id = 0;
     std::string shell;
     std::string application;
     bool floating = false;
@@ -62,6 +63,20 @@ struct View {
 };
 // False while the process has no window that can be seen.
 bool ViewOfProcess(const Compositor &compositor, pid_t pid, View *view);
+
+// The windows the compositor shows from the moment WatchShownWindows
+// returns: sway's window events, each "new" one (a window mapped) written
+// down as a line "CONTAINER PID".
+struct ShownWindows {
+    ProgramRun watcher;
+    std::string lines;
+};
+// False when the watch did not start within seconds.
+bool WatchShownWindows(const Compositor &compositor, ShownWindows *shown, double seconds);
+// The containers of the process that the compositor has shown since the
+// watch began, read until the container last among them is there (or
+// seconds pass).
+std::vector<long> ShownWindowsOfProcess(ShownWindows *shown, pid_t pid, long last, double seconds);
 
 // The view's contents as the compositor shows them (grim).
 bool GrabView(const Compositor &compositor, const View &view, Picture *picture);

@@ -1,16 +1,80 @@
 // What the program hands SDL and libcaca of the settings it may set itself:
-// a value the user gave is left as it is, and the program's own fills only
-// what the user left unset. A probe preloaded into the installed program
-// (start_settings_probe.cpp) writes down the settings as SDL starts.
+// a value the user gave is left as it is (an empty class counts as none), and
+// the program's own fills only what the user left unset, at every start of
+// SDL. A probe preloaded into the installed program (start_settings_probe.cpp)
+// writes down the settings at each SDL_Init.
 
 #include "files.h"
 #include "program_fixture.h"
 
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <sstream>
+
+// The settings the program makes where the user made none.
+const std::vector<std::string> ProgramsWindowSettings = {
+    "SDL_VIDEO_X11_WMCLASS=gradient-window", "SDL_APP_ID=gradient-window",
+    "SDL_VIDEO_SYNC_WINDOW_OPERATIONS=0", "XCOMPOSEFILE=/dev/null",
+    "DBUS_SESSION_BUS_ADDRESS=disabled:"};
+const std::vector<std::string> ProgramsDrawingSettings = {
+    "SDL_RENDER_DRIVER=software", "SDL_OPENGL_LIBRARY=/dev/null", "SDL_FRAMEBUFFER_ACCELERATION=0"};
+// SDL's own way of drawing, as on a display of 10 bits a channel.
+const std::vector<std::string> SdlsOwnDrawing = {"SDL_RENDER_DRIVER", "SDL_OPENGL_LIBRARY",
+                                                 "SDL_FRAMEBUFFER_ACCELERATION"};
+
+static std::vector<std::string> Joined(std::vector<std::string> first,
+                                       const std::vector<std::string> &second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// The probe's file, one list of lines for each SDL_Init.
+static std::vector<std::vector<std::string>> StartsOfSdl(const std::string &written)
+{
+    std::vector<std::vector<std::string>> starts;
+    std::istringstream lines(written);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line == "SDL_Init") {
+            starts.emplace_back();
+        } else if (!starts.empty()) {
+            starts.back().push_back(line);
+        }
+    }
+    return starts;
+}
+
+// Expects each of the expected lines (NAME=VALUE, or NAME for unset) among
+// the settings of one start of SDL.
+static void ExpectSettings(const std::vector<std::string> &start,
+                           const std::vector<std::string> &expected, const std::string &written)
+{
+    for (const std::string &setting : expected) {
+        const std::string name = setting.substr(0, setting.find('='));
+        const auto found = std::find_if(start.begin(), start.end(), [&](const std::string &line) {
+            return line.substr(0, line.find('=')) == name;
+        });
+        EXPECT_EQ(found != start.end() ? *found : name + " not written", setting)
+            << "the probe wrote:\n"
+            << written;
+    }
+}
+
+// The environment that preloads the probe into the program, writing to file.
+static std::vector<std::string> ProbeEnvironment(const std::string &file)
+{
+    return {"LD_PRELOAD=" START_SETTINGS_PROBE, "GRADIENT_WINDOW_PROBE_FILE=" + file};
+}
+
 struct StartSettings {
     const char *name;
     std::vector<std::string> users;
-    // The probe's lines for the first SDL_Init.
-    const char *expected;
+    // Among the settings at the one start of SDL.
+    std::vector<std::string> expected;
+    // The runtime directory (XDG_RUNTIME_DIR) holds a message bus.
+    bool busInRuntimeDirectory = false;
 };
 
 class StartSettingsTest : public testing::TestWithParam<StartSettings>
@@ -19,16 +83,18 @@ class StartSettingsTest : public testing::TestWithParam<StartSettings>
 
 // No display of any kind, and standard output a pipe, where no terminal can
 // show the classic library's text: the program would otherwise choose
-// libcaca's driver itself.
+// libcaca's driver itself. SDL starts once and finds nothing to show on.
 TEST_P(StartSettingsTest, ReachSdlAsTheUserGaveThem)
 {
     const std::string directory = MakeTemporaryDirectory("start-settings");
     ASSERT_FALSE(directory.empty());
     const std::string probeFile = directory + "/settings";
     StartOptions options;
-    options.environment = GetParam().users;
-    options.environment.push_back("LD_PRELOAD=" START_SETTINGS_PROBE);
-    options.environment.push_back("GRADIENT_WINDOW_PROBE_FILE=" + probeFile);
+    options.environment = Joined(GetParam().users, ProbeEnvironment(probeFile));
+    if (GetParam().busInRuntimeDirectory) {
+        ASSERT_TRUE(WriteTextFile(directory + "/bus", "")) << "cannot make the bus";
+        options.environment.push_back("XDG_RUNTIME_DIR=" + directory);
+    }
     ProgramRun run;
     ASSERT_TRUE(StartProgram(&run, ProgramCommand(), options));
     std::string output;
@@ -37,27 +103,115 @@ TEST_P(StartSettingsTest, ReachSdlAsTheUserGaveThem)
     RemoveTree(directory);
     ASSERT_TRUE(ended) << "the program kept running without a display";
     EXPECT_EQ(output, "Failed to initialize SDL video\n");
-    ASSERT_FALSE(written.empty()) << "the program never started SDL through the probe";
-    const std::string expected = GetParam().expected;
-    EXPECT_EQ(written.substr(0, expected.size()), expected) << "the probe wrote:\n" << written;
+    const std::vector<std::vector<std::string>> starts = StartsOfSdl(written);
+    ASSERT_EQ(starts.size(), 1u) << "starts of SDL; the probe wrote:\n" << written;
+    ExpectSettings(starts[0], GetParam().expected, written);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, StartSettingsTest,
-    testing::Values(StartSettings{"NoneOfTheUsers",
-                                  {},
-                                  "CACA_DRIVER=null\nSDL_VIDEO_X11_WMCLASS=gradient-window\n"
-                                  "SDL_APP_ID=gradient-window\n"},
-                    StartSettings{"UsersCacaDriver",
-                                  {"CACA_DRIVER=raw"},
-                                  "CACA_DRIVER=raw\nSDL_VIDEO_X11_WMCLASS=gradient-window\n"
-                                  "SDL_APP_ID=gradient-window\n"},
-                    StartSettings{"UsersX11Class",
-                                  {"SDL_VIDEO_X11_WMCLASS=users-own-class"},
-                                  "CACA_DRIVER=null\nSDL_VIDEO_X11_WMCLASS=users-own-class\n"
-                                  "SDL_APP_ID=users-own-class\n"},
-                    StartSettings{"UsersApplicationId",
-                                  {"SDL_APP_ID=users-own-class"},
-                                  "CACA_DRIVER=null\nSDL_VIDEO_X11_WMCLASS=users-own-class\n"
-                                  "SDL_APP_ID=users-own-class\n"}),
+    testing::Values(
+        StartSettings{
+            "NoneOfTheUsers",
+            {},
+            Joined(Joined({"CACA_DRIVER=null"}, ProgramsWindowSettings), ProgramsDrawingSettings)},
+        StartSettings{"UsersCacaDriver", {"CACA_DRIVER=raw"}, {"CACA_DRIVER=raw"}},
+        StartSettings{"UsersX11Class",
+                      {"SDL_VIDEO_X11_WMCLASS=users-own-class"},
+                      {"SDL_VIDEO_X11_WMCLASS=users-own-class", "SDL_APP_ID=users-own-class"}},
+        StartSettings{"UsersApplicationId",
+                      {"SDL_APP_ID=users-own-class"},
+                      {"SDL_VIDEO_X11_WMCLASS=users-own-class", "SDL_APP_ID=users-own-class"}},
+        StartSettings{"EmptyClassesCountAsUnset",
+                      {"SDL_VIDEO_X11_WMCLASS=", "SDL_APP_ID="},
+                      {"SDL_VIDEO_X11_WMCLASS=gradient-window", "SDL_APP_ID=gradient-window"}},
+        StartSettings{"UsersX11ClassAndEmptyApplicationId",
+                      {"SDL_VIDEO_X11_WMCLASS=users-own-class", "SDL_APP_ID="},
+                      {"SDL_VIDEO_X11_WMCLASS=users-own-class", "SDL_APP_ID=users-own-class"}},
+        StartSettings{"UsersWindowSync",
+                      {"SDL_VIDEO_SYNC_WINDOW_OPERATIONS=1"},
+                      {"SDL_VIDEO_SYNC_WINDOW_OPERATIONS=1"}},
+        StartSettings{"UsersComposeFile",
+                      {"XCOMPOSEFILE=/users/own/Compose"},
+                      {"XCOMPOSEFILE=/users/own/Compose"}},
+        StartSettings{
+            "UsersOpenGlRenderer",
+            {"SDL_RENDER_DRIVER=opengl"},
+            {"SDL_RENDER_DRIVER=opengl", "SDL_OPENGL_LIBRARY", "SDL_FRAMEBUFFER_ACCELERATION"}},
+        StartSettings{"UsersWindowSurface",
+                      {"SDL_FRAMEBUFFER_ACCELERATION=opengl"},
+                      {"SDL_RENDER_DRIVER=software", "SDL_OPENGL_LIBRARY",
+                       "SDL_FRAMEBUFFER_ACCELERATION=opengl"}},
+        StartSettings{"UsersBusAddress",
+                      {"DBUS_SESSION_BUS_ADDRESS=unix:path=/users/own/bus"},
+                      {"DBUS_SESSION_BUS_ADDRESS=unix:path=/users/own/bus"}},
+        StartSettings{"BusInTheRuntimeDirectory", {}, {"DBUS_SESSION_BUS_ADDRESS"}, true},
+        StartSettings{"UsersOpenGlLibrary",
+                      {"SDL_OPENGL_LIBRARY=libGL.so.1"},
+                      {"SDL_RENDER_DRIVER=software", "SDL_OPENGL_LIBRARY=libGL.so.1",
+                       "SDL_FRAMEBUFFER_ACCELERATION"}}),
     CaseName<StartSettings>);
+
+// On an X screen of 10 bits a channel only SDL's own way of drawing shows
+// the right colours: sdl12-compat's SDL is started a second time without the
+// program's drawing settings, the user's own and the rest kept, and the
+// picture is exact. The classic library cannot show that screen at all and
+// starts once.
+struct DeepScreenStart {
+    const char *name;
+    std::vector<std::string> users;
+    // Among the settings at each start of SDL on sdl12-compat; the classic
+    // library's one start has the first.
+    std::vector<std::vector<std::string>> expected;
+};
+
+class DeepScreenStartTest : public ProgramTest, public testing::WithParamInterface<DeepScreenStart>
+{
+};
+
+TEST_P(DeepScreenStartTest, KeepsTheUsersSettingsAndShowsThePicture)
+{
+    XServer deep;
+    ASSERT_TRUE(StartXServer(&deep, 30)) << "cannot start Xvfb at depth 30";
+    const std::string directory = MakeTemporaryDirectory("start-settings");
+    ASSERT_FALSE(directory.empty());
+    const std::string probeFile = directory + "/settings";
+    usersSettings = Joined(GetParam().users, ProbeEnvironment(probeFile));
+    if (OnCompat()) {
+        // A failure to show the picture is reported with what the probe saw.
+        StartAndWaitForPicture(&deep, {}, 10.0);
+    } else {
+        ASSERT_TRUE(StartProgram(&run, ProgramCommand(),
+                                 Joined(DisplayEnvironment(deep.display), usersSettings)));
+        std::string output;
+        EXPECT_TRUE(CollectOutputUntilExit(&run, 10.0, &output)) << "the program kept running";
+        EXPECT_EQ(output, "Failed to initialize SDL video\n");
+    }
+    const std::string written = ReadTextFile(probeFile);
+    RemoveTree(directory);
+    const std::vector<std::vector<std::string>> starts = StartsOfSdl(written);
+    const size_t expectedStarts = OnCompat() ? GetParam().expected.size() : 1;
+    ASSERT_EQ(starts.size(), expectedStarts) << "starts of SDL; the probe wrote:\n" << written;
+    for (size_t start = 0; start < starts.size(); ++start) {
+        SCOPED_TRACE(testing::Message() << "SDL_Init " << start + 1);
+        ExpectSettings(starts[start], GetParam().expected[start], written);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, DeepScreenStartTest,
+    testing::Values(DeepScreenStart{"NoneOfTheUsers",
+                                    {},
+                                    {Joined(ProgramsWindowSettings, ProgramsDrawingSettings),
+                                     Joined(ProgramsWindowSettings, SdlsOwnDrawing)}},
+                    DeepScreenStart{"UsersSoftwareRenderer",
+                                    {"SDL_RENDER_DRIVER=software"},
+                                    {{"SDL_RENDER_DRIVER=software", "SDL_OPENGL_LIBRARY=/dev/null",
+                                      "SDL_FRAMEBUFFER_ACCELERATION=0"},
+                                     {"SDL_RENDER_DRIVER=software", "SDL_OPENGL_LIBRARY",
+                                      "SDL_FRAMEBUFFER_ACCELERATION"}}},
+                    DeepScreenStart{"UsersWindowSync",
+                                    {"SDL_VIDEO_SYNC_WINDOW_OPERATIONS=1"},
+                                    {{"SDL_VIDEO_SYNC_WINDOW_OPERATIONS=1"},
+                                     {"SDL_VIDEO_SYNC_WINDOW_OPERATIONS=1"}}}),
+    CaseName<DeepScreenStart>);

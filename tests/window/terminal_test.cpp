@@ -1,5 +1,7 @@
 // The program with no display at all, in a terminal (tmux): the classic SDL
-// 1.2 draws the picture as coloured text there, sdl12-compat cannot.
+// 1.2 draws the picture as coloured text there, sdl12-compat cannot; and
+// with standard input and output on different kinds of file, where only
+// standard output decides whether the text can be seen.
 
 #include "files.h"
 #include "program_fixture.h"
@@ -8,6 +10,8 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -243,3 +247,69 @@ INSTANTIATE_TEST_SUITE_P(Ends, TerminalFallback,
                                          TextPictureEnd{"Interrupt", SIGINT},
                                          TextPictureEnd{"Terminate", SIGTERM}),
                          CaseName<TextPictureEnd>);
+
+// The classic library's text driver draws on standard output, so that alone
+// decides whether the picture can be seen: a terminal on standard input says
+// nothing of where the text would go, and the text must never go into a
+// pipe. Where it cannot be seen the program writes nothing but its failure
+// line, whatever libcaca driver the user chose (ncurses writes its escape
+// sequences as it starts). No display of any kind, a terminal type the
+// system knows, and no controlling terminal.
+struct StandardStreams {
+    const char *name;
+    Input input;
+    Output output;
+    std::vector<std::string> users;
+    // Whether the classic library draws the picture there.
+    bool classicDraws;
+};
+
+class StandardStreamsTest : public testing::TestWithParam<StandardStreams>
+{
+};
+
+TEST_P(StandardStreamsTest, OnlyStandardOutputDecidesWhetherTheTextShows)
+{
+    ASSERT_FALSE(TestSetting("GRADIENT_WINDOW_PROGRAM").empty())
+        << "GRADIENT_WINDOW_PROGRAM is not set";
+    const Picture &scene = ReferenceScene();
+    ASSERT_FALSE(scene.pixels.empty()) << "cannot read the reference scene";
+    const StandardStreams &streams = GetParam();
+    StartOptions options;
+    options.environment = {"TERM=xterm"};
+    options.environment.insert(options.environment.end(), streams.users.begin(),
+                               streams.users.end());
+    options.input = streams.input;
+    options.output = streams.output;
+    options.newSession = true;
+    ProgramRun run;
+    ASSERT_TRUE(StartProgram(&run, ProgramCommand(), options));
+    std::string output;
+    if (streams.classicDraws && !OnCompat()) {
+        // The top-left corner's colour comes first in the drawing.
+        const int topLeft = TerminalColourOf(PixelAt(scene, 0, 0));
+        const bool drawn = CollectOutputUntil(
+            &run, 10.0, &output, [&](const std::string &text) { return HasColour(text, topLeft); });
+        EXPECT_TRUE(drawn) << "no picture was drawn (" << DescribeStatus(&run)
+                           << "); the program wrote: " << testing::PrintToString(output);
+        EXPECT_FALSE(HasEnded(&run)) << "the program ended (" << DescribeStatus(&run) << ")";
+        return;
+    }
+    ASSERT_TRUE(CollectOutputUntilExit(&run, 10.0, &output))
+        << "the program kept running, having written " << output.size() << " bytes";
+    EXPECT_EQ(output, "Failed to initialize SDL video\n");
+    ASSERT_TRUE(WIFEXITED(run.status)) << DescribeStatus(&run);
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, StandardStreamsTest,
+    testing::Values(
+        StandardStreams{"InputATerminalOutputAPipe", Input::Terminal, Output::Pipe, {}, false},
+        StandardStreams{"InputNullOutputATerminal", Input::Null, Output::Terminal, {}, true},
+        StandardStreams{"UsersCacaDriverOutputAPipe",
+                        Input::Terminal,
+                        Output::Pipe,
+                        {"CACA_DRIVER=ncurses"},
+                        false}),
+    CaseName<StandardStreams>);

@@ -62,6 +62,22 @@ class WaylandTest : public testing::Test
                                          " x " + std::to_string(view.height) + " shows one colour");
     }
 
+    // Starts the program under a watch of the windows the compositor shows,
+    // waits for its frame, and expects the window that shows it to be the
+    // only one of the program's that the compositor has shown: no window
+    // mapped and taken away again before it.
+    void ExpectOneWindowShown()
+    {
+        ShownWindows shown;
+        ASSERT_TRUE(WatchShownWindows(*compositor, &shown, 10.0))
+            << "cannot watch sway's window events (" << DescribeStatus(&shown.watcher)
+            << "): " << shown.lines;
+        ASSERT_NO_FATAL_FAILURE(StartAndWaitForFrame());
+        const std::vector<long> containers = ShownWindowsOfProcess(&shown, pid, view.id, 10.0);
+        EXPECT_EQ(containers, std::vector<long>{view.id})
+            << "the containers of the program's windows sway showed; its picture is in " << view.id;
+    }
+
     // Sway 1.10 (wlroots 0.18) can miss an Xwayland window: seen with the
     // classic library about once in eight starts on two busy processors, the
     // window mapped, drawn and in WM_STATE "normal", and no view of it ever
@@ -155,6 +171,11 @@ TEST_F(FloatingWaylandTest, ApplicationIdOfTheUsersOwnIsKept)
     EXPECT_EQ(view.application, "users-own-id");
 }
 
+TEST_F(FloatingWaylandTest, ShowsOneWindowOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(ExpectOneWindowShown());
+}
+
 TEST_F(FloatingWaylandTest, EscapeFromAVirtualKeyboardEndsTheProgram)
 {
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
@@ -207,4 +228,9 @@ TEST_F(TilingWaylandTest, FixedSizeWindowFloatsAtItsSizeWhereSdlSaysSoInTime)
         EXPECT_FALSE(view.width == ReferenceScene().width &&
                      view.height == ReferenceScene().height);
     }
+}
+
+TEST_F(TilingWaylandTest, ShowsOneWindowOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(ExpectOneWindowShown());
 }
