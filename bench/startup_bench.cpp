@@ -9,12 +9,14 @@
 // Each condition has one display of its own, and its runs alternate: in each
 // round the floor, and both programs on each stack, start once, so that
 // whatever else the machine does falls on all alike. A run is timed from just
-// before exec until the program's first frame shows: on X, the top-left pixel
-// of a window of the program's process has the scene's top-left colour, which
-// all three programs' first frame has; on Wayland, the screen's top-left
-// pixel, where the compositor places every window, has it. Then the program's
-// peak resident size and the OpenGL, EGL and Vulkan libraries it has mapped
-// are read, and the program is ended. Each row is one program on one stack in
+// before exec until the program's first frame shows. On X that is when the
+// top-left pixel of a window of the program's process has the scene's
+// top-left colour, which all three programs' first frame has. On Wayland it is
+// when sway maps the program's window, which it does once the first picture
+// has come; then the screen's top-left pixel, where sway places every window,
+// must show that colour. Then the program's peak resident size and the
+// OpenGL, EGL and Vulkan libraries it has mapped are read, and the program is
+// ended. Each row is one program on one stack in
 // one condition, with its ratio to the floor of the same condition.
 //
 // GRADIENT_WINDOW_PROGRAM, MINIMAL_WINDOW_PROGRAM and XLIB_FLOOR_PROGRAM name
@@ -36,6 +38,7 @@
 #include "x_display.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -159,6 +162,9 @@ struct Desktop {
     Compositor compositor;                // Wayland
     ProgramRun bus;                       // desktop and Wayland
     ProgramRun manager;                   // desktop
+    ProgramRun windowEvents;              // Wayland: the processes whose windows sway maps
+    std::string eventText;                // what windowEvents wrote and is not yet read
+    std::set<pid_t> mapped;               // the processes it named
     std::string directory;                // the session's runtime directory
     std::vector<std::string> environment; // every program's, beyond its row's
 
@@ -167,11 +173,58 @@ struct Desktop {
     Desktop &operator=(const Desktop &) = delete;
     ~Desktop()
     {
+        StopProgram(&windowEvents);
         StopProgram(&manager);
         StopProgram(&bus);
         RemoveTree(directory);
     }
 };
+
+// Reads what sway's window events said so far, without waiting: one word a
+// line, "subscribed" once, then the process id of each window sway maps.
+static void ReadWindowEvents(Desktop *desktop)
+{
+    char buffer[4096];
+    ssize_t count;
+    while ((count = read(desktop->windowEvents.output, buffer, sizeof buffer)) > 0) {
+        desktop->eventText.append(buffer, static_cast<size_t>(count));
+    }
+    size_t end;
+    while ((end = desktop->eventText.find('\n')) != std::string::npos) {
+        const std::string line = desktop->eventText.substr(0, end);
+        desktop->eventText.erase(0, end + 1);
+        if (line == "subscribed") {
+            desktop->mapped.insert(0);
+        } else if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
+            desktop->mapped.insert(static_cast<pid_t>(std::stol(line)));
+        }
+    }
+}
+
+// Has sway say, from now on, which process each window it maps belongs to.
+// Sway maps a window when its first picture arrives: that event, pushed at
+// once, times the first frame; looking at the screen (grim) takes a new
+// process each time, too slow to time a start of a few milliseconds.
+static bool WatchMappedWindows(Desktop *desktop)
+{
+    // Sway answers a subscription to ticks with a first tick at once: the
+    // subscription then stands.
+    const std::string filter = "if .first != null then \"subscribed\" elif .change == \"new\" "
+                               "then .container.pid else empty end";
+    if (!StartProgram(&desktop->windowEvents,
+                      {"sh", "-c",
+                       "stdbuf -oL swaymsg -r -m -t subscribe '[\"window\", \"tick\"]' | jq "
+                       "--unbuffered -r \"$0\"",
+                       filter},
+                      CompositorClientEnvironment(desktop->compositor, false), true) ||
+        fcntl(desktop->windowEvents.output, F_SETFL, O_NONBLOCK) != 0) {
+        return false;
+    }
+    return WaitUntil(DesktopStartSeconds, [desktop] {
+        ReadWindowEvents(desktop);
+        return desktop->mapped.count(0) == 1;
+    });
+}
 
 // Whether something listens on the Unix socket.
 static bool Listening(const std::string &path)
@@ -214,6 +267,9 @@ static std::string StartDesktop(Where where, Desktop *desktop)
         if (!StartCompositor(&desktop->compositor, Layout::Floating)) {
             return "cannot start sway";
         }
+        if (!WatchMappedWindows(desktop)) {
+            return "cannot follow sway's window events";
+        }
         return StartSessionBus(desktop) ? "" : "cannot start a session bus";
     }
     if (!StartXServer(&desktop->server)) {
@@ -253,22 +309,27 @@ static const Rgb SceneCorner = {RedOf(SceneCorners[0]), GreenOf(SceneCorners[0])
 // Whether the compositor shows the scene's corner at the screen's top left.
 static bool CornerOnScreen(const Compositor &compositor)
 {
-    const std::string image =
-        RunCompositorClient(compositor, {"grim", "-t", "ppm", "-g", "0,0 1x1", "-"});
+    // Quiet: grim's Wayland library complains of what grim leaves behind.
+    std::string image;
+    RunToEnd({"grim", "-t", "ppm", "-g", "0,0 1x1", "-"},
+             CompositorClientEnvironment(compositor, false), FrameDeadlineSeconds, &image, true);
     return image.size() >= 3 &&
            Rgb{static_cast<unsigned char>(image[image.size() - 3]),
                static_cast<unsigned char>(image[image.size() - 2]),
                static_cast<unsigned char>(image[image.size() - 1])} == SceneCorner;
 }
 
-static bool FirstFrameShows(const Desktop &desktop, pid_t pid)
+// Whether the process's first frame shows: on X, its window's top-left
+// pixel; on Wayland, sway has mapped its window.
+static bool FirstFrameShows(Desktop *desktop, pid_t pid)
 {
-    if (!desktop.compositor.waylandDisplay.empty()) {
-        return CornerOnScreen(desktop.compositor);
+    if (!desktop->compositor.waylandDisplay.empty()) {
+        ReadWindowEvents(desktop);
+        return desktop->mapped.count(pid) == 1;
     }
-    const Window window = ShownWindowOfProcess(desktop.server.connection, pid);
+    const Window window = ShownWindowOfProcess(desktop->server.connection, pid);
     Rgb pixel;
-    return window != NoWindow && ReadPixel(desktop.server.connection, window, 0, 0, &pixel) &&
+    return window != NoWindow && ReadPixel(desktop->server.connection, window, 0, 0, &pixel) &&
            pixel == SceneCorner;
 }
 
@@ -299,27 +360,29 @@ static std::set<std::string> GraphicsLibraries(pid_t pid)
     return found;
 }
 
-// Runs the row's program once; false when no first frame came.
-static bool TimeFirstFrame(const Desktop &desktop, Row *row)
+// Runs the row's program once; false when no first frame came. On Wayland
+// the frame sway mapped must also be the picture, at the screen's top left,
+// where the next program's is looked for: so this one's must go again first.
+static bool TimeFirstFrame(Desktop *desktop, Row *row)
 {
-    const std::vector<std::string> environment = EnvironmentOf(desktop, *row);
+    const std::vector<std::string> environment = EnvironmentOf(*desktop, *row);
+    const bool wayland = !desktop->compositor.waylandDisplay.empty();
     const Clock::time_point start = Clock::now();
     ProgramRun run;
     if (!StartProgram(&run, row->command, environment)) {
         return false;
     }
-    const bool shown = WaitUntil(
+    bool shown = WaitUntil(
         FrameDeadlineSeconds, [&] { return FirstFrameShows(desktop, run.pid); }, LookEverySeconds);
     row->runs.seconds.push_back(SecondsSince(start));
+    shown = shown && (!wayland || WaitUntil(FrameDeadlineSeconds,
+                                            [&] { return CornerOnScreen(desktop->compositor); }));
     row->runs.peakKibibytes.push_back(StatusKibibytes(run.pid, "VmHWM"));
     const std::set<std::string> libraries = GraphicsLibraries(run.pid);
     row->runs.graphicsLibraries.insert(libraries.begin(), libraries.end());
     StopProgram(&run);
-    // On Wayland the next program is seen at the same place of the screen:
-    // this one's picture must have gone first.
-    return shown &&
-           (desktop.compositor.waylandDisplay.empty() ||
-            WaitUntil(FrameDeadlineSeconds, [&] { return !CornerOnScreen(desktop.compositor); }));
+    return shown && (!wayland || WaitUntil(FrameDeadlineSeconds,
+                                           [&] { return !CornerOnScreen(desktop->compositor); }));
 }
 
 // All the rounds of the condition, in a display of its own; "" or what failed.
@@ -332,7 +395,7 @@ static std::string Measure(Condition *condition)
     }
     for (int round = 0; round < condition->rounds; ++round) {
         for (Row &row : condition->rows) {
-            if (!TimeFirstFrame(desktop, &row)) {
+            if (!TimeFirstFrame(&desktop, &row)) {
                 return row.name + " showed no frame";
             }
         }

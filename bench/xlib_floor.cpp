@@ -7,7 +7,8 @@
 // top-left corner in every pixel) before it maps the window, puts it into the
 // window on each Expose, and waits until Escape or a close request. The
 // window asks to keep the picture's size, as the program's does, and has a
-// class, so that Wayland compositors' rules find it as they find the others.
+// class and its process id, so that Wayland compositors find it as they find
+// the others.
 
 // scene.h names the program's display surface Screen, as Xlib names its
 // screens: the floor takes only the scene's constants, under another name.
@@ -15,12 +16,13 @@
 #include "scene.h"
 #undef Screen
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 
 // Where the channel goes in a pixel of the visual: the 8-bit value shifted
 // to the mask's top bits, for masks of 8 bits or more (any TrueColor visual
@@ -98,8 +100,17 @@ int main(int, char **)
     char name[] = "xlib-floor";
     XClassHint windowClass = {name, name};
     XSetClassHint(display, window, &windowClass);
-    Atom closeRequest = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(display, window, &closeRequest, 1);
+    // One round trip for both names. Wayland compositors tell an Xwayland
+    // window's process by its _NET_WM_PID.
+    char closeName[] = "WM_DELETE_WINDOW", processName[] = "_NET_WM_PID";
+    char *names[] = {closeName, processName};
+    Atom atoms[2];
+    XInternAtoms(display, names, 2, False, atoms);
+    const Atom closeRequest = atoms[0];
+    XSetWMProtocols(display, window, atoms, 1);
+    const long process = getpid();
+    XChangeProperty(display, window, atoms[1], XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&process), 1);
     XSelectInput(display, window, ExposureMask | KeyPressMask);
     const GC context = XCreateGC(display, window, 0, nullptr);
     XMapWindow(display, window);
