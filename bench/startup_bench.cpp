@@ -164,6 +164,7 @@ struct Desktop {
     ProgramRun manager;                   // desktop
     ProgramRun windowEvents;              // Wayland: the processes whose windows sway maps
     std::string eventText;                // what windowEvents wrote and is not yet read
+    bool subscribed = false;              // whether windowEvents hears every map
     std::set<pid_t> mapped;               // the processes it named
     std::string directory;                // the session's runtime directory
     std::vector<std::string> environment; // every program's, beyond its row's
@@ -194,7 +195,7 @@ static void ReadWindowEvents(Desktop *desktop)
         const std::string line = desktop->eventText.substr(0, end);
         desktop->eventText.erase(0, end + 1);
         if (line == "subscribed") {
-            desktop->mapped.insert(0);
+            desktop->subscribed = true;
         } else if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
             desktop->mapped.insert(static_cast<pid_t>(std::stol(line)));
         }
@@ -222,7 +223,7 @@ static bool WatchMappedWindows(Desktop *desktop)
     }
     return WaitUntil(DesktopStartSeconds, [desktop] {
         ReadWindowEvents(desktop);
-        return desktop->mapped.count(0) == 1;
+        return desktop->subscribed;
     });
 }
 
@@ -372,15 +373,18 @@ static bool TimeFirstFrame(Desktop *desktop, Row *row)
     if (!StartProgram(&run, row->command, environment)) {
         return false;
     }
+    const pid_t pid = run.pid;
     bool shown = WaitUntil(
-        FrameDeadlineSeconds, [&] { return FirstFrameShows(desktop, run.pid); }, LookEverySeconds);
+        FrameDeadlineSeconds, [&] { return FirstFrameShows(desktop, pid); }, LookEverySeconds);
     row->runs.seconds.push_back(SecondsSince(start));
     shown = shown && (!wayland || WaitUntil(FrameDeadlineSeconds,
                                             [&] { return CornerOnScreen(desktop->compositor); }));
-    row->runs.peakKibibytes.push_back(StatusKibibytes(run.pid, "VmHWM"));
-    const std::set<std::string> libraries = GraphicsLibraries(run.pid);
+    row->runs.peakKibibytes.push_back(StatusKibibytes(pid, "VmHWM"));
+    const std::set<std::string> libraries = GraphicsLibraries(pid);
     row->runs.graphicsLibraries.insert(libraries.begin(), libraries.end());
     StopProgram(&run);
+    // Process ids come round again.
+    desktop->mapped.erase(pid);
     return shown && (!wayland || WaitUntil(FrameDeadlineSeconds,
                                            [&] { return !CornerOnScreen(desktop->compositor); }));
 }
