@@ -4,7 +4,9 @@
 // nothing but Xlib), on each SDL 1.2 stack, in three conditions: a bare X
 // server; the same under openbox with a session bus, as on a desktop; and a
 // headless sway with a session bus, where sdl12-compat runs as a Wayland
-// client and the classic library and the floor through Xwayland.
+// client and the classic library and the floor through Xwayland; there
+// gradient-window on sdl12-compat runs also as in a Wayland session that has
+// Xwayland, with both displays set.
 //
 // Each condition has one display of its own, and its runs alternate: in each
 // round the floor, and both programs on each stack, start once, so that
@@ -150,6 +152,11 @@ static std::vector<Row> RowsOf(const std::vector<Stack> &stacks, const std::stri
         std::vector<std::string> environment = stack.environment;
         environment.insert(environment.end(), settings.begin(), settings.end());
         rows.push_back({"program/" + stack.name, command, environment, x11, {}});
+        // In a desktop's Wayland session DISPLAY is set too, and SDL 2, and
+        // SDL 3 on a compositor without the fifo protocol, take Xwayland.
+        if (!x11) {
+            rows.push_back({"program-xwayland/" + stack.name, command, environment, true, {}});
+        }
         command.back() = minimal;
         rows.push_back({"minimal/" + stack.name, command, stack.environment, x11, {}});
     }
