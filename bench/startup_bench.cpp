@@ -263,6 +263,38 @@ static bool StartSessionBus(Desktop *desktop)
     return true;
 }
 
+// The first of the programs that is not on PATH, or "".
+static std::string MissingProgram(const std::vector<std::string> &programs)
+{
+    const char *path = std::getenv("PATH");
+    for (const std::string &program : programs) {
+        std::istringstream directories(path != nullptr ? path : "");
+        std::string directory;
+        bool found = false;
+        while (!found && std::getline(directories, directory, ':')) {
+            found = access((directory + "/" + program).c_str(), X_OK) == 0;
+        }
+        if (!found) {
+            return program;
+        }
+    }
+    return "";
+}
+
+// What each condition starts besides Xvfb and the programs.
+static std::vector<std::string> ProgramsOf(Where where)
+{
+    switch (where) {
+    case Where::Bare:
+        return {};
+    case Where::Desktop:
+        return {"openbox", "dbus-daemon"};
+    case Where::Wayland:
+        return {"sway", "swaymsg", "jq", "grim", "xhost", "setpriv", "stdbuf", "dbus-daemon"};
+    }
+    return {};
+}
+
 // Starts the condition's display and whatever the condition runs beside the
 // programs; "" or what failed.
 static std::string StartDesktop(Where where, Desktop *desktop)
@@ -487,6 +519,17 @@ int main(int argc, char **argv)
     }
     const std::vector<Stack> stacks = StacksFromEnvironment();
     std::vector<Condition> conditions = ChosenConditions();
+    // A condition whose programs this machine lacks is left out, and said so.
+    const auto lacking = [](const Condition &condition) {
+        const std::string missing = MissingProgram(ProgramsOf(condition.where));
+        if (!missing.empty()) {
+            std::fprintf(stderr, "%s: left out, %s is not installed\n", condition.name.c_str(),
+                         missing.c_str());
+        }
+        return !missing.empty();
+    };
+    conditions.erase(std::remove_if(conditions.begin(), conditions.end(), lacking),
+                     conditions.end());
     for (Condition &condition : conditions) {
         condition.rows = RowsOf(stacks, program, minimal, floor, condition.where == Where::Wayland);
         const std::string failure = Measure(&condition);
