@@ -1,41 +1,74 @@
-// Start-up to the first frame: gradient-window against minimal-window, a
-// program that opens the same window and presents one plain frame with SDL's
-// defaults, on each SDL 1.2 stack.
+// Start-up to the first frame: gradient-window, minimal-window (a program
+// that opens the same window and presents one plain frame with SDL's
+// defaults) and xlib-floor (the same window and one prepared image with
+// nothing but Xlib), on each SDL 1.2 stack, in three conditions: a bare X
+// server; the same under openbox with a session bus, as on a desktop; and a
+// headless sway with a session bus, where sdl12-compat runs as a Wayland
+// client and the classic library and the floor through Xwayland; there
+// gradient-window on sdl12-compat runs also as in a Wayland session that has
+// Xwayland, with both displays set.
 //
-// Every run goes to one private X server, and the runs alternate: in each
-// round both programs start once on each stack, so that whatever else the
-// machine does falls on all alike. A run is timed from just before exec until
-// the top-left pixel of a window of the program's process shows the scene's
-// top-left corner, which both programs' first frame has; then the program's
-// peak resident size is read and the program is ended. Each stack's figures
-// are one benchmark row, with the program's ratio to the classic library's.
+// Each condition has one display of its own, and its runs alternate: in each
+// round the floor, and both programs on each stack, start once, so that
+// whatever else the machine does falls on all alike. A run is timed from just
+// before exec until the program's first frame shows. On X that is when the
+// top-left pixel of a window of the program's process has the scene's
+// top-left colour, which all three programs' first frame has. On Wayland it is
+// when sway maps the program's window, which it does once the first picture
+// has come; then the screen's top-left pixel, where sway places every window,
+// must show that colour. Then the program's peak resident size and the
+// OpenGL, EGL and Vulkan libraries it has mapped are read, and the program is
+// ended. Each row is one program on one stack in
+// one condition, with its ratio to the floor of the same condition.
 //
-// GRADIENT_WINDOW_PROGRAM and MINIMAL_WINDOW_PROGRAM name the two programs.
-// GRADIENT_WINDOW_SDL_LIBRARIES and GRADIENT_WINDOW_SDL_ROOTS name the stacks
-// as the tests' CMake settings do (scripts/sdl-stacks): NAME=DIRECTORIES
-// loaded by this machine's loader, NAME=ROOT run through the root's loader.
-// Without them the programs run on the system's own SDL 1.2, named "system".
+// GRADIENT_WINDOW_PROGRAM, MINIMAL_WINDOW_PROGRAM and XLIB_FLOOR_PROGRAM name
+// the three programs. GRADIENT_WINDOW_SDL_LIBRARIES and GRADIENT_WINDOW_SDL_ROOTS
+// name the stacks as the tests' CMake settings do (scripts/sdl-stacks):
+// NAME=DIRECTORIES loaded by this machine's loader, NAME=ROOT run through the
+// root's loader. Without them the programs run on the system's own SDL 1.2,
+// named "system". The stack named "classic" is the classic library, which has
+// no Wayland driver. Optional: STARTUP_BENCH_CONDITIONS, the conditions to run
+// ("bare,desktop,wayland" by default); STARTUP_BENCH_PROGRAM_SETTINGS,
+// NAME=VALUE;... added to gradient-window's environment alone, to measure
+// what a setting changes; STARTUP_BENCH_ROUNDS, the rounds of every condition,
+// for a quick look.
 
+#include "compositor.h"
 #include "files.h"
 #include "scene.h"
+#include "window_manager.h"
 #include "x_display.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-constexpr int AlternatingRuns = 61;
+// Rounds of each condition. On Wayland each look at the screen starts grim,
+// so fewer rounds there keep the whole run within a few minutes.
+constexpr int XRounds = 41;
+constexpr int WaylandRounds = 21;
 constexpr double FrameDeadlineSeconds = 20.0;
+constexpr double DesktopStartSeconds = 20.0;
 
-// How often the first frame is looked for: the figures are a few tens of
-// milliseconds.
+// How often the first frame is looked for: the figures are a few
+// milliseconds to a few tens of them.
 constexpr double LookEverySeconds = 0.0002;
+
+constexpr const char *ClassicStack = "classic";
 
 // An SDL 1.2 stack: how a program is started on it.
 struct Stack {
@@ -48,11 +81,25 @@ struct Stack {
 struct Runs {
     std::vector<double> seconds;
     std::vector<long> peakKibibytes;
+    std::set<std::string> graphicsLibraries; // mapped in any run
 };
 
-struct StackFigures {
-    Stack stack;
-    Runs program, minimal;
+// One row: a program, how it is started, and its runs.
+struct Row {
+    std::string name;
+    std::vector<std::string> command;
+    std::vector<std::string> environment;
+    bool x11 = true; // on Wayland, through Xwayland
+    Runs runs;
+};
+
+enum class Where { Bare, Desktop, Wayland };
+
+struct Condition {
+    std::string name;
+    Where where;
+    int rounds;
+    std::vector<Row> rows; // the floor first
 };
 
 // The entries NAME=VALUE of a setting of the form "NAME=VALUE;NAME=VALUE".
@@ -89,33 +136,314 @@ static std::vector<Stack> StacksFromEnvironment()
     return stacks;
 }
 
-// Runs the program once on the stack; false when no first frame came.
-static bool TimeFirstFrame(XServer *server, const Stack &stack, const std::string &program,
-                           Runs *runs)
+// The rows of one condition: the floor, then both programs on each stack.
+static std::vector<Row> RowsOf(const std::vector<Stack> &stacks, const std::string &program,
+                               const std::string &minimal, const std::string &floor, bool wayland)
 {
-    const Rgb corner = {RedOf(SceneCorners[0]), GreenOf(SceneCorners[0]), BlueOf(SceneCorners[0])};
-    std::vector<std::string> command = stack.runner;
-    command.push_back(program);
-    std::vector<std::string> environment = stack.environment;
-    environment.push_back("DISPLAY=" + server->display);
-    Clock::time_point start = Clock::now();
-    ProgramRun run;
-    if (!StartProgram(&run, command, environment)) {
+    std::vector<Row> rows = {{"floor", {floor}, {}, true, {}}};
+    std::vector<std::string> settings;
+    for (const auto &[name, value] : Entries(std::getenv("STARTUP_BENCH_PROGRAM_SETTINGS"))) {
+        settings.push_back(name + "=" + value);
+    }
+    for (const Stack &stack : stacks) {
+        const bool x11 = !wayland || stack.name == ClassicStack;
+        std::vector<std::string> command = stack.runner;
+        command.push_back(program);
+        std::vector<std::string> environment = stack.environment;
+        environment.insert(environment.end(), settings.begin(), settings.end());
+        rows.push_back({"program/" + stack.name, command, environment, x11, {}});
+        // In a desktop's Wayland session DISPLAY is set too, and SDL 2, and
+        // SDL 3 on a compositor without the fifo protocol, take Xwayland.
+        if (!x11) {
+            rows.push_back({"program-xwayland/" + stack.name, command, environment, true, {}});
+        }
+        command.back() = minimal;
+        rows.push_back({"minimal/" + stack.name, command, stack.environment, x11, {}});
+    }
+    return rows;
+}
+
+// Where a condition's programs run, and what runs there besides them.
+struct Desktop {
+    XServer server;                       // bare and desktop
+    Compositor compositor;                // Wayland
+    ProgramRun bus;                       // desktop and Wayland
+    ProgramRun manager;                   // desktop
+    ProgramRun windowEvents;              // Wayland: the processes whose windows sway maps
+    std::string eventText;                // what windowEvents wrote and is not yet read
+    bool subscribed = false;              // whether windowEvents hears every map
+    std::set<pid_t> mapped;               // the processes it named
+    std::string directory;                // the session's runtime directory
+    std::vector<std::string> environment; // every program's, beyond its row's
+
+    Desktop() = default;
+    Desktop(const Desktop &) = delete;
+    Desktop &operator=(const Desktop &) = delete;
+    ~Desktop()
+    {
+        StopProgram(&windowEvents);
+        StopProgram(&manager);
+        StopProgram(&bus);
+        RemoveTree(directory);
+    }
+};
+
+// Reads what sway's window events said so far, without waiting: one word a
+// line, "subscribed" once, then the process id of each window sway maps.
+static void ReadWindowEvents(Desktop *desktop)
+{
+    char buffer[4096];
+    ssize_t count;
+    while ((count = read(desktop->windowEvents.output, buffer, sizeof buffer)) > 0) {
+        desktop->eventText.append(buffer, static_cast<size_t>(count));
+    }
+    size_t end;
+    while ((end = desktop->eventText.find('\n')) != std::string::npos) {
+        const std::string line = desktop->eventText.substr(0, end);
+        desktop->eventText.erase(0, end + 1);
+        if (line == "subscribed") {
+            desktop->subscribed = true;
+        } else if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
+            desktop->mapped.insert(static_cast<pid_t>(std::stol(line)));
+        }
+    }
+}
+
+// Has sway say, from now on, which process each window it maps belongs to.
+// Sway maps a window when its first picture arrives: that event, pushed at
+// once, times the first frame; looking at the screen (grim) takes a new
+// process each time, too slow to time a start of a few milliseconds.
+static bool WatchMappedWindows(Desktop *desktop)
+{
+    // Sway answers a subscription to ticks with a first tick at once: the
+    // subscription then stands.
+    const std::string filter = "if .first != null then \"subscribed\" elif .change == \"new\" "
+                               "then .container.pid else empty end";
+    if (!StartProgram(&desktop->windowEvents,
+                      {"sh", "-c",
+                       "stdbuf -oL swaymsg -r -m -t subscribe '[\"window\", \"tick\"]' | jq "
+                       "--unbuffered -r \"$0\"",
+                       filter},
+                      CompositorClientEnvironment(desktop->compositor, false), true) ||
+        fcntl(desktop->windowEvents.output, F_SETFL, O_NONBLOCK) != 0) {
         return false;
     }
-    const bool shown = WaitUntil(
-        FrameDeadlineSeconds,
-        [&] {
-            const Window window = ShownWindowOfProcess(server->connection, run.pid);
-            Rgb pixel;
-            return window != NoWindow && ReadPixel(server->connection, window, 0, 0, &pixel) &&
-                   pixel == corner;
-        },
-        LookEverySeconds);
-    runs->seconds.push_back(SecondsSince(start));
-    runs->peakKibibytes.push_back(StatusKibibytes(run.pid, "VmHWM"));
+    return WaitUntil(DesktopStartSeconds, [desktop] {
+        ReadWindowEvents(desktop);
+        return desktop->subscribed;
+    });
+}
+
+// Whether something listens on the Unix socket.
+static bool Listening(const std::string &path)
+{
+    const int connection = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const bool listening =
+        connect(connection, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    close(connection);
+    return listening;
+}
+
+// Starts a session bus of the desktop's own in its runtime directory and
+// waits until it takes connections; the programs are told where it is.
+static bool StartSessionBus(Desktop *desktop)
+{
+    const std::string socket = desktop->directory + "/bus";
+    if (!StartProgram(&desktop->bus,
+                      {"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                       "--address=unix:path=" + socket},
+                      {}, true) ||
+        !WaitUntil(DesktopStartSeconds, [&] { return Listening(socket); })) {
+        return false;
+    }
+    desktop->environment.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + socket);
+    return true;
+}
+
+// The first of the programs that is not on PATH, or "".
+static std::string MissingProgram(const std::vector<std::string> &programs)
+{
+    const char *path = std::getenv("PATH");
+    for (const std::string &program : programs) {
+        std::istringstream directories(path != nullptr ? path : "");
+        std::string directory;
+        bool found = false;
+        while (!found && std::getline(directories, directory, ':')) {
+            found = access((directory + "/" + program).c_str(), X_OK) == 0;
+        }
+        if (!found) {
+            return program;
+        }
+    }
+    return "";
+}
+
+// What each condition starts besides Xvfb and the programs.
+static std::vector<std::string> ProgramsOf(Where where)
+{
+    switch (where) {
+    case Where::Bare:
+        return {};
+    case Where::Desktop:
+        return {"openbox", "dbus-daemon"};
+    case Where::Wayland:
+        return {"sway", "swaymsg", "jq", "grim", "xhost", "setpriv", "stdbuf", "dbus-daemon"};
+    }
+    return {};
+}
+
+// Starts the condition's display and whatever the condition runs beside the
+// programs; "" or what failed.
+static std::string StartDesktop(Where where, Desktop *desktop)
+{
+    desktop->directory = MakeTemporaryDirectory("desktop");
+    if (desktop->directory.empty() || chmod(desktop->directory.c_str(), 0700) != 0) {
+        return "cannot make a runtime directory";
+    }
+    if (where == Where::Wayland) {
+        if (!StartCompositor(&desktop->compositor, Layout::Floating)) {
+            return "cannot start sway";
+        }
+        if (!WatchMappedWindows(desktop)) {
+            return "cannot follow sway's window events";
+        }
+        return StartSessionBus(desktop) ? "" : "cannot start a session bus";
+    }
+    if (!StartXServer(&desktop->server)) {
+        return "cannot start Xvfb";
+    }
+    desktop->environment.push_back("DISPLAY=" + desktop->server.display);
+    if (where == Where::Bare) {
+        return "";
+    }
+    desktop->environment.push_back("XDG_RUNTIME_DIR=" + desktop->directory);
+    if (!StartSessionBus(desktop)) {
+        return "cannot start a session bus";
+    }
+    if (!StartProgram(&desktop->manager, {"openbox", "--sm-disable"}, desktop->environment, true) ||
+        !WaitUntilManaging(desktop->server.connection, DesktopStartSeconds)) {
+        return "cannot start openbox";
+    }
+    return "";
+}
+
+// The environment of a row's program in the condition.
+static std::vector<std::string> EnvironmentOf(const Desktop &desktop, const Row &row)
+{
+    std::vector<std::string> environment = desktop.environment;
+    if (!desktop.compositor.waylandDisplay.empty()) {
+        const std::vector<std::string> client =
+            CompositorClientEnvironment(desktop.compositor, row.x11);
+        environment.insert(environment.end(), client.begin(), client.end());
+    }
+    environment.insert(environment.end(), row.environment.begin(), row.environment.end());
+    return environment;
+}
+
+static const Rgb SceneCorner = {RedOf(SceneCorners[0]), GreenOf(SceneCorners[0]),
+                                BlueOf(SceneCorners[0])};
+
+// Whether the compositor shows the scene's corner at the screen's top left.
+static bool CornerOnScreen(const Compositor &compositor)
+{
+    // Quiet: grim's Wayland library complains of what grim leaves behind.
+    std::string image;
+    RunToEnd({"grim", "-t", "ppm", "-g", "0,0 1x1", "-"},
+             CompositorClientEnvironment(compositor, false), FrameDeadlineSeconds, &image, true);
+    return image.size() >= 3 &&
+           Rgb{static_cast<unsigned char>(image[image.size() - 3]),
+               static_cast<unsigned char>(image[image.size() - 2]),
+               static_cast<unsigned char>(image[image.size() - 1])} == SceneCorner;
+}
+
+// Whether the process's first frame shows: on X, its window's top-left
+// pixel; on Wayland, sway has mapped its window.
+static bool FirstFrameShows(Desktop *desktop, pid_t pid)
+{
+    if (!desktop->compositor.waylandDisplay.empty()) {
+        ReadWindowEvents(desktop);
+        return desktop->mapped.count(pid) == 1;
+    }
+    const Window window = ShownWindowOfProcess(desktop->server.connection, pid);
+    Rgb pixel;
+    return window != NoWindow && ReadPixel(desktop->server.connection, window, 0, 0, &pixel) &&
+           pixel == SceneCorner;
+}
+
+// The OpenGL, EGL, Vulkan and Mesa driver libraries the process has mapped,
+// by file name.
+static std::set<std::string> GraphicsLibraries(pid_t pid)
+{
+    std::set<std::string> found;
+    std::istringstream maps(ReadTextFile("/proc/" + std::to_string(pid) + "/maps"));
+    std::string line;
+    while (std::getline(maps, line)) {
+        const size_t slash = line.rfind('/');
+        if (slash == std::string::npos) {
+            continue;
+        }
+        const std::string file = line.substr(slash + 1);
+        const std::string base = file.substr(0, file.find(".so"));
+        for (const char *prefix :
+             {"libEGL", "libGL", "libgbm", "libLLVM", "libvulkan", "libgallium", "libglapi"}) {
+            if (base.rfind(prefix, 0) == 0) {
+                found.insert(base);
+            }
+        }
+        if (base.size() > 4 && base.compare(base.size() - 4, 4, "_dri") == 0) {
+            found.insert(base);
+        }
+    }
+    return found;
+}
+
+// Runs the row's program once; false when no first frame came. On Wayland
+// the frame sway mapped must also be the picture, at the screen's top left,
+// where the next program's is looked for: so this one's must go again first.
+static bool TimeFirstFrame(Desktop *desktop, Row *row)
+{
+    const std::vector<std::string> environment = EnvironmentOf(*desktop, *row);
+    const bool wayland = !desktop->compositor.waylandDisplay.empty();
+    const Clock::time_point start = Clock::now();
+    ProgramRun run;
+    if (!StartProgram(&run, row->command, environment)) {
+        return false;
+    }
+    const pid_t pid = run.pid;
+    bool shown = WaitUntil(
+        FrameDeadlineSeconds, [&] { return FirstFrameShows(desktop, pid); }, LookEverySeconds);
+    row->runs.seconds.push_back(SecondsSince(start));
+    shown = shown && (!wayland || WaitUntil(FrameDeadlineSeconds,
+                                            [&] { return CornerOnScreen(desktop->compositor); }));
+    row->runs.peakKibibytes.push_back(StatusKibibytes(pid, "VmHWM"));
+    const std::set<std::string> libraries = GraphicsLibraries(pid);
+    row->runs.graphicsLibraries.insert(libraries.begin(), libraries.end());
     StopProgram(&run);
-    return shown;
+    // Process ids come round again.
+    desktop->mapped.erase(pid);
+    return shown && (!wayland || WaitUntil(FrameDeadlineSeconds,
+                                           [&] { return !CornerOnScreen(desktop->compositor); }));
+}
+
+// All the rounds of the condition, in a display of its own; "" or what failed.
+static std::string Measure(Condition *condition)
+{
+    Desktop desktop;
+    const std::string failure = StartDesktop(condition->where, &desktop);
+    if (!failure.empty()) {
+        return failure;
+    }
+    for (int round = 0; round < condition->rounds; ++round) {
+        for (Row &row : condition->rows) {
+            if (!TimeFirstFrame(&desktop, &row)) {
+                return row.name + " showed no frame";
+            }
+        }
+    }
+    return "";
 }
 
 template <typename Value> static Value Median(std::vector<Value> values)
@@ -124,48 +452,58 @@ template <typename Value> static Value Median(std::vector<Value> values)
     return values[values.size() / 2];
 }
 
-// All the rounds, in one X server; "" or what failed.
-static std::string MeasureAll(const std::string &program, const std::string &minimal,
-                              std::vector<StackFigures> *figures)
+static std::string Joined(const std::set<std::string> &words)
 {
-    XServer server;
-    if (!StartXServer(&server)) {
-        return "cannot start Xvfb";
+    std::string joined;
+    for (const std::string &word : words) {
+        joined += (joined.empty() ? "" : " ") + word;
     }
-    std::string failure;
-    for (int round = 0; round < AlternatingRuns && failure.empty(); ++round) {
-        for (StackFigures &stack : *figures) {
-            if (!TimeFirstFrame(&server, stack.stack, program, &stack.program)) {
-                failure = "gradient-window showed no frame on " + stack.stack.name;
-                break;
-            }
-            if (!TimeFirstFrame(&server, stack.stack, minimal, &stack.minimal)) {
-                failure = "minimal-window showed no frame on " + stack.stack.name;
-                break;
-            }
-        }
-    }
-    StopXServer(&server);
-    return failure;
+    return joined.empty() ? "no OpenGL" : joined;
 }
 
-static void ReportStack(benchmark::State &state, const StackFigures &stack,
-                        const StackFigures &reference)
+// The row's figures, against the condition's floor and gradient-window on
+// the classic library (or on the first stack).
+static void ReportRow(benchmark::State &state, const Row &row, const Condition &condition)
 {
-    const double programMedian = Median(stack.program.seconds);
-    const double minimalMedian = Median(stack.minimal.seconds);
-    const long programPeak = Median(stack.program.peakKibibytes);
+    const Row &floor = condition.rows.front();
+    auto classic = std::find_if(condition.rows.begin(), condition.rows.end(), [](const Row &row) {
+        return row.name == std::string("program/") + ClassicStack;
+    });
+    const Row &reference = classic != condition.rows.end() ? *classic : condition.rows[1];
+    const double median = Median(row.runs.seconds);
+    const long peak = Median(row.runs.peakKibibytes);
     for (auto _ : state) {
-        state.SetIterationTime(programMedian);
+        state.SetIterationTime(median);
     }
-    state.counters["program_ms"] = programMedian * 1000;
-    state.counters["minimal_ms"] = minimalMedian * 1000;
-    state.counters["ratio_to_minimal"] = programMedian / minimalMedian;
-    state.counters["ratio_to_first"] = programMedian / Median(reference.program.seconds);
-    state.counters["program_peak_KiB"] = static_cast<double>(programPeak);
-    state.counters["minimal_peak_KiB"] = static_cast<double>(Median(stack.minimal.peakKibibytes));
-    state.counters["peak_over_first_KiB"] =
-        static_cast<double>(programPeak - Median(reference.program.peakKibibytes));
+    state.counters["ms"] = median * 1000;
+    state.counters["x_floor"] = median / Median(floor.runs.seconds);
+    state.counters["x_classic"] = median / Median(reference.runs.seconds);
+    state.counters["peak_MiB"] = static_cast<double>(peak) / 1024;
+    state.counters["peak_over_classic_MiB"] =
+        static_cast<double>(peak - Median(reference.runs.peakKibibytes)) / 1024;
+    state.SetLabel(Joined(row.runs.graphicsLibraries));
+}
+
+// The conditions STARTUP_BENCH_CONDITIONS names, all three without it.
+static std::vector<Condition> ChosenConditions()
+{
+    const std::vector<Condition> all = {{"bare", Where::Bare, XRounds, {}},
+                                        {"desktop", Where::Desktop, XRounds, {}},
+                                        {"wayland", Where::Wayland, WaylandRounds, {}}};
+    const char *chosen = std::getenv("STARTUP_BENCH_CONDITIONS");
+    const char *rounds = std::getenv("STARTUP_BENCH_ROUNDS");
+    std::vector<Condition> conditions;
+    for (Condition condition : all) {
+        if (rounds != nullptr && std::atoi(rounds) > 0) {
+            condition.rounds = std::atoi(rounds);
+        }
+        if (chosen == nullptr ||
+            ("," + std::string(chosen) + ",").find("," + condition.name + ",") !=
+                std::string::npos) {
+            conditions.push_back(condition);
+        }
+    }
+    return conditions;
 }
 
 int main(int argc, char **argv)
@@ -173,29 +511,42 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     const char *program = std::getenv("GRADIENT_WINDOW_PROGRAM");
     const char *minimal = std::getenv("MINIMAL_WINDOW_PROGRAM");
-    if (program == nullptr || minimal == nullptr) {
-        std::fprintf(stderr, "GRADIENT_WINDOW_PROGRAM and MINIMAL_WINDOW_PROGRAM must be set\n");
+    const char *floor = std::getenv("XLIB_FLOOR_PROGRAM");
+    if (program == nullptr || minimal == nullptr || floor == nullptr) {
+        std::fprintf(stderr, "GRADIENT_WINDOW_PROGRAM, MINIMAL_WINDOW_PROGRAM and "
+                             "XLIB_FLOOR_PROGRAM must be set\n");
         return 2;
     }
     const std::vector<Stack> stacks = StacksFromEnvironment();
-    std::vector<StackFigures> figures;
-    const auto withNoRuns = [](const Stack &stack) { return StackFigures{stack, {}, {}}; };
-    std::transform(stacks.begin(), stacks.end(), std::back_inserter(figures), withNoRuns);
-    const std::string failure = MeasureAll(program, minimal, &figures);
-    if (!failure.empty()) {
-        std::fprintf(stderr, "%s\n", failure.c_str());
-        return 1;
+    std::vector<Condition> conditions = ChosenConditions();
+    // A condition whose programs this machine lacks is left out, and said so.
+    const auto lacking = [](const Condition &condition) {
+        const std::string missing = MissingProgram(ProgramsOf(condition.where));
+        if (!missing.empty()) {
+            std::fprintf(stderr, "%s: left out, %s is not installed\n", condition.name.c_str(),
+                         missing.c_str());
+        }
+        return !missing.empty();
+    };
+    conditions.erase(std::remove_if(conditions.begin(), conditions.end(), lacking),
+                     conditions.end());
+    for (Condition &condition : conditions) {
+        condition.rows = RowsOf(stacks, program, minimal, floor, condition.where == Where::Wayland);
+        const std::string failure = Measure(&condition);
+        if (!failure.empty()) {
+            std::fprintf(stderr, "%s: %s\n", condition.name.c_str(), failure.c_str());
+            return 1;
+        }
     }
-    // The first stack, the classic library where there is one, is the
-    // reference of the ratios.
-    for (const StackFigures &stack : figures) {
-        benchmark::RegisterBenchmark(("StartupToFirstFrame/" + stack.stack.name).c_str(),
-                                     [&stack, &figures](benchmark::State &state) {
-                                         ReportStack(state, stack, figures.front());
-                                     })
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+    for (const Condition &condition : conditions) {
+        for (const Row &row : condition.rows) {
+            benchmark::RegisterBenchmark(
+                ("StartupToFirstFrame/" + condition.name + "/" + row.name).c_str(),
+                [&row, &condition](benchmark::State &state) { ReportRow(state, row, condition); })
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
