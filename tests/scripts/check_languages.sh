@@ -12,6 +12,7 @@ rm -rf "$work"
 mkdir -p "$work/locales"
 
 # Machine-readable, in any language: the architectures of apt's package lists.
+# shellcheck disable=SC2016 # apt's own fields
 lists=$(LC_ALL=C apt-get indextargets --format '$(IDENTIFIER) $(ARCHITECTURE)')
 grep -qx 'Packages i386' <<< "$lists" ||
     { echo "skipped: this machine's apt has no list of i386 packages (scripts/install-packages --cross adds it)"; exit 77; }
