@@ -124,11 +124,14 @@ static std::vector<Stack> StacksFromEnvironment()
         stacks.push_back({name, {}, {"LD_LIBRARY_PATH=" + directories}});
     }
     for (const auto &[name, root] : Entries(std::getenv("GRADIENT_WINDOW_SDL_ROOTS"))) {
-        const std::string libraries = root + "/usr/lib/x86_64-linux-gnu";
-        stacks.push_back({name,
-                          {root + "/usr/lib64/ld-linux-x86-64.so.2", "--inhibit-cache",
-                           "--library-path", libraries + ":" + libraries + "/pulseaudio"},
-                          {"LD_LIBRARY_PATH="}});
+        // The root's loader command, as scripts/sdl-stacks wrote it.
+        const std::vector<std::string> loader = LinesOf(ReadTextFile(root + "/loader"));
+        if (loader.empty()) {
+            std::fprintf(stderr, "%s/loader is missing: scripts/sdl-stacks writes it\n",
+                         root.c_str());
+            std::exit(2);
+        }
+        stacks.push_back({name, loader, {"LD_LIBRARY_PATH="}});
     }
     if (stacks.empty()) {
         stacks.push_back({"system", {}, {}});

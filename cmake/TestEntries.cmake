@@ -67,6 +67,38 @@ function(discover_gtests target variant environment)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${settings})
 endfunction()
 
+# stack_entry(entry name_variable value_variable)
+#
+# The name and the value of an entry NAME=VALUE of the stack settings
+# (GRADIENT_WINDOW_SDL_LIBRARIES, GRADIENT_WINDOW_SDL_ROOTS).
+function(stack_entry entry name_variable value_variable)
+  string(REGEX REPLACE "=.*" "" name "${entry}")
+  string(REGEX REPLACE "^[^=]*=" "" value "${entry}")
+  set(${name_variable} "${name}" PARENT_SCOPE)
+  set(${value_variable} "${value}" PARENT_SCOPE)
+endfunction()
+
+# root_loader(root variable)
+#
+# The command, as a list, that runs a program through a root's own loader on
+# the root's libraries alone: scripts/sdl-stacks writes it into ROOT/loader.
+function(root_loader root variable)
+  if(NOT EXISTS "${root}/loader")
+    message(FATAL_ERROR "${root}/loader is missing: scripts/sdl-stacks --loader ${root} writes it")
+  endif()
+  file(STRINGS "${root}/loader" words)
+  set(${variable} "${words}" PARENT_SCOPE)
+endfunction()
+
+# runner_setting(command variable)
+#
+# GRADIENT_WINDOW_RUNNER=... for a command (a list): one word a line, so that
+# a word may hold spaces (tests/window/program_fixture.h).
+function(runner_setting command variable)
+  list(JOIN command "\n" words)
+  set(${variable} "GRADIENT_WINDOW_RUNNER=${words}" PARENT_SCOPE)
+endfunction()
+
 # library_stack(entry name_variable environment_variable)
 #
 # For an entry NAME=DIRECTORIES of SDL_LIBRARY_STACKS (tests/CMakeLists.txt):
@@ -75,8 +107,7 @@ endfunction()
 # and must come from the first of them; with none, it is the system's own.
 # Only the classic library is held to leak checks (see SANITIZER_SETTINGS).
 function(library_stack entry name_variable environment_variable)
-  string(REGEX REPLACE "=.*" "" name "${entry}")
-  string(REGEX REPLACE "^[^=]*=" "" directories "${entry}")
+  stack_entry("${entry}" name directories)
   string(REGEX REPLACE ":.*" "" first "${directories}")
   if(name STREQUAL "classic")
     set(environment GRADIENT_WINDOW_SDL=classic ${CLASSIC_SANITIZER_SETTINGS})

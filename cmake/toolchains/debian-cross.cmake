@@ -33,7 +33,8 @@ set(ENV{PKG_CONFIG_LIBDIR} "${root}/usr/lib/${TARGET_TRIPLET}/pkgconfig:${root}/
 set(library_path
     "${root}/lib/${TARGET_TRIPLET}:${root}/usr/lib/${TARGET_TRIPLET}:${root}/usr/lib/${TARGET_TRIPLET}/pulseaudio")
 # SDL's own dependencies are found in the root when the linker checks them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,-rpath-link,${library_path}")
+# A flags string reaches the shell as it is: quoted, the root may hold spaces.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "'-Wl,-rpath-link,${library_path}'")
 
 if(EMULATOR)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${EMULATOR} -L "${root}")

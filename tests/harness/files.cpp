@@ -18,6 +18,16 @@ std::string ReadTextFile(const std::string &path)
     return contents.str();
 }
 
+std::vector<std::string> LinesOf(const std::string &text)
+{
+    std::istringstream lines(text);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(lines, line);) {
+        all.push_back(line);
+    }
+    return all;
+}
+
 bool WriteTextFile(const std::string &path, const std::string &text)
 {
     std::error_code failure;

@@ -7,9 +7,13 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 // The whole file, or "" when it cannot be read.
 std::string ReadTextFile(const std::string &path);
+// The lines of a text without their line ends: the words of a command written
+// one a line, so that a word may hold spaces.
+std::vector<std::string> LinesOf(const std::string &text);
 // Writes the text to the file, making the directories it lies in; true when
 // every byte was written.
 bool WriteTextFile(const std::string &path, const std::string &text);

@@ -47,7 +47,8 @@ packages() {
 # lines_found PROGRAM DEBUG_DIRECTORY: gdb, looking for debug files where
 # DEBUG_DIRECTORY says, finds the line a function of the program starts at.
 lines_found() {
-    LC_ALL=C gdb -nx -batch -ex "set debug-file-directory $2" -ex "file $1" -ex "info line DrawScene" 2>&1 |
+    # The program is gdb's argument: its "file" command splits at spaces.
+    LC_ALL=C gdb -nx -batch -iex "set debug-file-directory $2" -ex "info line DrawScene" "$1" 2>&1 |
         grep -q '^Line [0-9]* of "./app/scene.cpp"'
 }
 

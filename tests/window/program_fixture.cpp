@@ -43,9 +43,7 @@ std::vector<std::string> DisplayEnvironment(const std::string &display)
 
 std::vector<std::string> ProgramCommand()
 {
-    std::istringstream words(TestSetting("GRADIENT_WINDOW_RUNNER"));
-    std::vector<std::string> command(std::istream_iterator<std::string>(words),
-                                     std::istream_iterator<std::string>{});
+    std::vector<std::string> command = LinesOf(TestSetting("GRADIENT_WINDOW_RUNNER"));
     command.push_back(TestSetting("GRADIENT_WINDOW_PROGRAM"));
     return command;
 }

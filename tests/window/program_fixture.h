@@ -5,8 +5,9 @@
 // is "classic" or "compat": the SDL 1.2 the program must have loaded;
 // GRADIENT_WINDOW_SDL_ROOT, when set, where it must have loaded it from: a
 // stack's root, or the directory of a library loaded beside this machine's.
-// GRADIENT_WINDOW_RUNNER, when set, is a command, its words split at spaces,
-// that runs the program: qemu-user for a program built for another processor.
+// GRADIENT_WINDOW_RUNNER, when set, is a command, one word a line (a word may
+// hold spaces), that runs the program: a root's loader, or qemu-user for a
+// program built for another processor.
 // GRADIENT_WINDOW_X_NO_SHARED_MEMORY=1 names the display as "unix/:N", which
 // SDL treats as a display on another machine: it then sends its images over
 // the connection rather than through shared memory.

@@ -8,6 +8,7 @@
 #include "program_fixture.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <sstream>
@@ -63,9 +64,15 @@ static void ExpectSettings(const std::vector<std::string> &start,
 }
 
 // The environment that preloads the probe into the program, writing to file.
+// LD_PRELOAD splits at spaces: the probe is preloaded through a link beside
+// the file, in the test's private directory, whatever the build's path.
 static std::vector<std::string> ProbeEnvironment(const std::string &file)
 {
-    return {"LD_PRELOAD=" START_SETTINGS_PROBE, "GRADIENT_WINDOW_PROBE_FILE=" + file};
+    const std::string probe = file + ".probe.so";
+    if (symlink(START_SETTINGS_PROBE, probe.c_str()) != 0) {
+        ADD_FAILURE() << "cannot link the probe as " << probe;
+    }
+    return {"LD_PRELOAD=" + probe, "GRADIENT_WINDOW_PROBE_FILE=" + file};
 }
 
 struct StartSettings {
