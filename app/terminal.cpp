@@ -7,6 +7,8 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <cstdint>
+
 bool TerminalCanShowText()
 {
     if (isatty(STDOUT_FILENO) != 1) {
@@ -19,7 +21,9 @@ bool TerminalCanShowText()
         return false;
     }
     const char *moveCursor = tigetstr("cup");
-    const bool addressable = moveCursor != nullptr && moveCursor != reinterpret_cast<char *>(-1);
+    // A capability that is no string comes back as the address -1.
+    const bool addressable =
+        moveCursor != nullptr && reinterpret_cast<std::intptr_t>(moveCursor) != -1;
     del_curterm(cur_term);
     return addressable;
 }

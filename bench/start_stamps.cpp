@@ -42,7 +42,7 @@ using LoadFunction = void *(const char *, int);
 // first asked for, which may be before this library's initialisation.
 void *LoadLibrary(const char *file, int mode)
 {
-    static auto *load = reinterpret_cast<LoadFunction *>(dlsym(RTLD_NEXT, "dlopen"));
+    static LoadFunction *const load = reinterpret_cast<LoadFunction *>(dlsym(RTLD_NEXT, "dlopen"));
     return load(file, mode);
 }
 

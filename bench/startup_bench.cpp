@@ -97,8 +97,8 @@ enum class Where { Bare, Desktop, Wayland };
 
 struct Condition {
     std::string name;
-    Where where;
-    int rounds;
+    Where where{};
+    int rounds{};
     std::vector<Row> rows; // the floor first
 };
 

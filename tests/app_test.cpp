@@ -72,9 +72,9 @@ static int EventsLeft()
 }
 
 struct QuitCase {
-    const char *name;
+    const char *name{};
     SDL_Event event;
-    bool quits;
+    bool quits{};
 };
 
 using QuitTest = DummyVideo;

@@ -36,10 +36,10 @@ static std::vector<Window> WindowAndInferiors(Display *connection, Window window
 // What the program has drawn of one of its windows since it was asked to
 // repaint, as the server reported it.
 struct DrawnArea {
-    Window window;
-    int width, height;
+    Window window{};
+    int width{}, height{};
     std::vector<bool> drawn;
-    long left;
+    long left{};
 };
 
 // Marks the drawing the server has reported so far; true once all of one of

@@ -12,7 +12,7 @@
 constexpr double ManagerSeconds = 10.0;
 
 struct Manager {
-    const char *name;
+    const char *name{};
     // Empty: no window manager.
     std::vector<std::string> command;
 };

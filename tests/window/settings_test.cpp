@@ -76,7 +76,7 @@ static std::vector<std::string> ProbeEnvironment(const std::string &file)
 }
 
 struct StartSettings {
-    const char *name;
+    const char *name{};
     std::vector<std::string> users;
     // Among the settings at the one start of SDL.
     std::vector<std::string> expected;
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
 // picture is exact. The classic library cannot show that screen at all and
 // starts once.
 struct DeepScreenStart {
-    const char *name;
+    const char *name{};
     std::vector<std::string> users;
     // Among the settings at each start of SDL on sdl12-compat; the classic
     // library's one start has the first.

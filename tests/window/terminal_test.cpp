@@ -256,12 +256,12 @@ INSTANTIATE_TEST_SUITE_P(Ends, TerminalFallback,
 // sequences as it starts). No display of any kind, a terminal type the
 // system knows, and no controlling terminal.
 struct StandardStreams {
-    const char *name;
-    Input input;
-    Output output;
+    const char *name{};
+    Input input{};
+    Output output{};
     std::vector<std::string> users;
     // Whether the classic library draws the picture there.
-    bool classicDraws;
+    bool classicDraws{};
 };
 
 class StandardStreamsTest : public testing::TestWithParam<StandardStreams>

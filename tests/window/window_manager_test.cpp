@@ -21,7 +21,7 @@ struct SettingsFile {
 };
 
 struct WindowManagerKind {
-    const char *name;
+    const char *name{};
     std::vector<std::string> command;
     // Written into the manager's home before it starts; the rest of its
     // settings are its own defaults.

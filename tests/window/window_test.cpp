@@ -213,8 +213,8 @@ struct InvisibleDisplay {
     std::vector<std::string> environment;
     // The program is also told of the suite's X server, where it must then
     // map no window at all.
-    bool toldOfTheServer;
-    Output output;
+    bool toldOfTheServer{};
+    Output output{};
 };
 
 // No display of any kind, for each kind of terminal type (none, one the
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Displays, InvisibleDisplayTest, testing::ValuesIn(Invis
 // numbers to the next files it opens, its display connection among them, and
 // write its failure line into that. It opens /dev/null on each first.
 struct ClosedDescriptors {
-    const char *name;
+    const char *name{};
     std::vector<int> closed;
 };
 
