@@ -9,7 +9,8 @@
 #                      installed with `cmake --install` into WORK/installed
 #   lintian            lintian, in its pedantic run with informational and
 #                      experimental tags, says nothing of the .dsc, either
-#                      package or the .changes
+#                      package or the .changes (a later Debian's lintian
+#                      nothing but that they keep to Debian 12's standards)
 #   fields VERSION     the packages' versions are VERSION's, or its snapshot's;
 #                      the debug package depends on the program's package at
 #                      that version; Debian's flags were not overridden (-O3)
@@ -67,10 +68,26 @@ check_build() {
     DESTDIR=$work/installed cmake --install "$build" --prefix /usr > /dev/null
 }
 
+# One source package serves Debian 12 and every release after it, so it keeps
+# to what Debian 12 has: its Policy (Standards-Version), debhelper's compat
+# level 13, the watch file's version 4, and the fields that Debian 12's dpkg
+# does not yet take as the defaults. The lintian of a later Debian names each
+# of those as old; following it would break the build or lintian on Debian 12.
+# Those tags alone are left out there, and only there.
+# Debian 12 has lintian 2.116; Debian 13 2.122.
+LaterReleasesLintian=2.117
+LaterReleasesTags=out-of-date-standards-version,older-debian-watch-file-standard,package-uses-old-debhelper-compat-version,redundant-priority-optional-field,redundant-rules-requires-root-no-field
+
 check_lintian() {
     packages
-    local tags
-    tags=$(LC_ALL=C lintian -EviIL +pedantic "$changes" 2>&1 | grep -v '^running with root privileges' || true)
+    local tags version suppressed=()
+    version=$(LC_ALL=C lintian --version | sed -n 's/^Lintian v//p')
+    [[ -n $version ]] || { echo "lintian --version named no version"; exit 1; }
+    if dpkg --compare-versions "$version" ge "$LaterReleasesLintian"; then
+        suppressed=(--suppress-tags "$LaterReleasesTags")
+        echo "lintian $version is a later Debian's: leaving out $LaterReleasesTags"
+    fi
+    tags=$(LC_ALL=C lintian -EviIL +pedantic "${suppressed[@]}" "$changes" 2>&1 | grep -v '^running with root privileges' || true)
     [[ -z $tags ]] || { echo "lintian on $(basename "$changes") and what it lists:"; echo "$tags"; exit 1; }
     echo "lintian says nothing of $(sed -n 's/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* //p' "$changes" | paste -s -d ' ')"
 }
