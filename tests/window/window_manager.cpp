@@ -31,29 +31,36 @@ std::vector<Window> ManagedWindows(Display *connection)
     return managed;
 }
 
-// Maps a probe window, waits at most seconds for the manager to take it in,
-// and destroys it again.
-static bool ProbeIsManaged(Display *connection, double seconds)
+// Maps a probe window, waits at most seconds for the manager to take it in
+// (less, once the manager has ended), and destroys it again.
+static bool ProbeIsManaged(Display *connection, double seconds, ProgramRun *manager)
 {
     const Window probe =
         XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 16, 16, 0, 0, 0);
     XMapWindow(connection, probe);
     XSync(connection, False);
-    const bool managed = WaitUntil(seconds, [&] {
+    bool managed = false;
+    WaitUntil(seconds, [&] {
         const std::vector<Window> clients = ManagedWindows(connection);
-        return std::find(clients.begin(), clients.end(), probe) != clients.end() &&
-               WindowIsViewable(connection, probe);
+        managed = std::find(clients.begin(), clients.end(), probe) != clients.end() &&
+                  WindowIsViewable(connection, probe);
+        return managed || HasEnded(manager);
     });
     XDestroyWindow(connection, probe);
     XSync(connection, False);
     return managed;
 }
 
-bool WaitUntilManaging(Display *connection, double seconds)
+bool WaitUntilManaging(Display *connection, double seconds, ProgramRun *manager)
 {
     // A manager still starting up may drop a window mapped before it is ready
     // for it: such a probe is given up after a second and another one tried.
-    return WaitUntil(seconds, [connection] { return ProbeIsManaged(connection, 1.0); });
+    bool managing = false;
+    WaitUntil(seconds, [&] {
+        managing = ProbeIsManaged(connection, 1.0, manager);
+        return managing || HasEnded(manager);
+    });
+    return managing;
 }
 
 void IconifyWindow(Display *connection, Window window)

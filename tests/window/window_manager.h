@@ -14,8 +14,9 @@
 std::vector<Window> ManagedWindows(Display *connection);
 // Waits at most seconds until a window manager manages new windows: a probe
 // window of the test's own, once mapped, is taken in (listed as a client and
-// shown). No probe is left afterwards.
-bool WaitUntilManaging(Display *connection, double seconds);
+// shown). Stops waiting as soon as the manager, started as *manager, has
+// ended. No probe is left afterwards.
+bool WaitUntilManaging(Display *connection, double seconds, ProgramRun *manager);
 // Asks the window manager to minimise the window (ICCCM WM_CHANGE_STATE).
 void IconifyWindow(Display *connection, Window window);
 

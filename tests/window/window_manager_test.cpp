@@ -26,15 +26,26 @@ struct WindowManagerKind {
     // Written into the manager's home before it starts; the rest of its
     // settings are its own defaults.
     std::vector<SettingsFile> settings;
+    // Added to the manager's environment.
+    std::vector<std::string> environment;
 };
 
 const WindowManagerKind WindowManagers[] = {
-    {"Openbox", {"openbox", "--sm-disable"}, {}},
-    {"IceWM", {"icewm"}, {}},
+    {"Openbox", {"openbox", "--sm-disable"}, {}, {}},
+    {"IceWM", {"icewm"}, {}, {}},
     // Fluxbox's default style sets the background through fbsetbg, which,
     // finding no program to set it with, opens a message window over the
     // program's: the overlay leaves the background alone.
-    {"Fluxbox", {"fluxbox"}, {{".fluxbox/overlay", "background: none\n"}}},
+    {"Fluxbox", {"fluxbox"}, {{".fluxbox/overlay", "background: none\n"}}, {}},
+    // Xfwm4 reads its settings through Xfconf, a D-Bus service, and exits at
+    // once without a session bus: it gets one of its own. Its compositor is
+    // off, as it is on a desktop without one: a compositor keeps each window's
+    // contents apart, so the cover over the program's window would never show
+    // in it. GTK's accessibility bridge would start a bus of its own.
+    {"Xfwm4",
+     {"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"},
+     {},
+     {"NO_AT_BRIDGE=1"}},
 };
 
 class WindowManagerTest : public ProgramTest, public testing::WithParamInterface<WindowManagerKind>
@@ -51,13 +62,25 @@ class WindowManagerTest : public ProgramTest, public testing::WithParamInterface
             ASSERT_TRUE(WriteTextFile(home + "/" + file.path, file.text))
                 << "cannot write " << file.path;
         }
-        ASSERT_TRUE(StartProgram(&manager, GetParam().command,
-                                 {"DISPLAY=" + server->display, "HOME=" + home,
-                                  "XDG_CONFIG_HOME=" + home, "XDG_CACHE_HOME=" + home},
-                                 true));
-        ASSERT_TRUE(WaitUntilManaging(server->connection, ManagerSeconds))
-            << GetParam().name << " did not start managing windows (" << DescribeStatus(&manager)
-            << ")";
+        StartOptions options;
+        options.environment = {"DISPLAY=" + server->display, "HOME=" + home,
+                               "XDG_CONFIG_HOME=" + home, "XDG_CACHE_HOME=" + home};
+        options.environment.insert(options.environment.end(), GetParam().environment.begin(),
+                                   GetParam().environment.end());
+        // What the manager says is kept for the failure message alone.
+        options.output = Output::File;
+        options.errorToOutput = true;
+        ASSERT_TRUE(StartProgram(&manager, GetParam().command, options));
+        if (!WaitUntilManaging(server->connection, ManagerSeconds, &manager)) {
+            testing::Message failure;
+            failure << GetParam().name;
+            if (HasEnded(&manager)) {
+                failure << " ended (" << DescribeStatus(&manager) << ") before it managed windows";
+            } else {
+                failure << " did not start managing windows within " << ManagerSeconds << " s";
+            }
+            FAIL() << failure << "; it said: \"" << ReadTextFile(manager.outputFile) << "\"";
+        }
     }
 
     void TearDown() override
