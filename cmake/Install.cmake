@@ -44,6 +44,31 @@ if(NOT SCENE_WIDTH OR NOT SCENE_HEIGHT)
   message(FATAL_ERROR "app/scene.h: no SceneWidth and SceneHeight")
 endif()
 
+# The scene's corners, written once in app/scene.h, named in the manual page
+# and the software-centre entry: the eight corners of the colour cube by
+# their names, any other colour as #RRGGBB (the fourth channel shows nowhere).
+# A test holds every text that names them to app/scene.h.
+file(STRINGS ${PROJECT_SOURCE_DIR}/app/scene.h scene_corners REGEX "SceneCorners = {")
+set(digit "[0-9A-Fa-f]")
+set(corner "0x(${digit}${digit}${digit}${digit}${digit}${digit})${digit}${digit}")
+if(NOT scene_corners MATCHES "{${corner}, ${corner}, ${corner}, ${corner}}")
+  message(FATAL_ERROR "app/scene.h: no SceneCorners of four 0xRRGGBBAA colours")
+endif()
+set(colour_cube 000000 black FF0000 red 00FF00 green 0000FF blue
+                FFFF00 yellow 00FFFF cyan FF00FF magenta FFFFFF white)
+set(match 1)
+foreach(place TOP_LEFT TOP_RIGHT BOTTOM_RIGHT BOTTOM_LEFT)
+  string(TOUPPER ${CMAKE_MATCH_${match}} colour)
+  math(EXPR match "${match} + 1")
+  list(FIND colour_cube ${colour} at)
+  if(at EQUAL -1)
+    set(SCENE_${place}_COLOUR "#${colour}")
+  else()
+    math(EXPR at "${at} + 1")
+    list(GET colour_cube ${at} SCENE_${place}_COLOUR)
+  endif()
+endforeach()
+
 set(GENERATED ${CMAKE_CURRENT_BINARY_DIR}/generated)
 configure_file(${DATA}/gradient-window.1.in ${GENERATED}/gradient-window.1 @ONLY)
 configure_file(${DATA}/gradient-window.metainfo.xml.in ${GENERATED}/${APPSTREAM_ID}.metainfo.xml
