@@ -1,5 +1,8 @@
 // window_manager.cpp: asking a window manager, and knowing it is there.
 
+// GoogleTest before Xlib, whose macros (None, Bool) would clash with it.
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 
 #include "window_manager.h"
@@ -76,11 +79,19 @@ static std::string WindowId(Window window)
     return id;
 }
 
-bool AskWindowManager(const std::string &display, Window window,
-                      const std::vector<std::string> &arguments)
+testing::AssertionResult AskWindowManager(const std::string &display, Window window,
+                                          const std::vector<std::string> &arguments)
 {
     std::vector<std::string> command = {"wmctrl", "-i"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::replace(command.begin(), command.end(), std::string("WINDOW"), WindowId(window));
-    return RunToEnd(command, {"DISPLAY=" + display}, 5.0);
+    constexpr double Seconds = 5.0;
+    if (RunToEnd(command, {"DISPLAY=" + display}, Seconds)) {
+        return testing::AssertionSuccess();
+    }
+    testing::AssertionResult failed = testing::AssertionFailure();
+    for (const std::string &word : command) {
+        failed << word << " ";
+    }
+    return failed << "did not succeed within " << Seconds << " s";
 }

@@ -6,6 +6,8 @@
 
 #include "x_display.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -21,8 +23,8 @@ bool WaitUntilManaging(Display *connection, double seconds, ProgramRun *manager)
 void IconifyWindow(Display *connection, Window window);
 
 // Runs wmctrl against the display with -i and the arguments, WINDOW standing
-// for the window given; true when it succeeded.
-bool AskWindowManager(const std::string &display, Window window,
-                      const std::vector<std::string> &arguments);
+// for the window given; passes when it succeeded, otherwise names the command.
+testing::AssertionResult AskWindowManager(const std::string &display, Window window,
+                                          const std::vector<std::string> &arguments);
 
 #endif

@@ -104,7 +104,7 @@ class WindowManagerTest : public ProgramTest, public testing::WithParamInterface
     // Runs wmctrl with the arguments, WINDOW standing for the program's window.
     void AskWindowManager(const std::vector<std::string> &arguments)
     {
-        ASSERT_TRUE(::AskWindowManager(server->display, window, arguments)) << "wmctrl failed";
+        ASSERT_TRUE(::AskWindowManager(server->display, window, arguments));
     }
 
     ProgramRun manager;
