@@ -69,6 +69,30 @@ foreach(place TOP_LEFT TOP_RIGHT BOTTOM_RIGHT BOTTOM_LEFT)
   endif()
 endforeach()
 
+# The keys that end the program, written once in its quit test
+# (app/events.cpp, each compared as "keysym.sym == SDLK_NAME"), named in the
+# manual page and the software-centre entry as keyboards label them:
+# "Escape", "Q", "F10"; two or more as "Escape or Q".
+file(STRINGS ${PROJECT_SOURCE_DIR}/app/events.cpp quit_lines REGEX "keysym\\.sym == SDLK_")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/events.cpp)
+string(REGEX MATCHALL "== SDLK_[A-Za-z0-9_]+" quit_keys "${quit_lines}")
+if(NOT quit_keys)
+  message(FATAL_ERROR "app/events.cpp: no key compared as keysym.sym == SDLK_NAME")
+endif()
+set(QUIT_KEYS "")
+foreach(key ${quit_keys})
+  string(REGEX REPLACE "^== SDLK_" "" key ${key})
+  string(SUBSTRING ${key} 0 1 first)
+  string(SUBSTRING ${key} 1 -1 rest)
+  string(TOUPPER ${first} first)
+  string(TOLOWER "${rest}" rest)
+  if(QUIT_KEYS)
+    string(REGEX REPLACE " or " ", " QUIT_KEYS "${QUIT_KEYS}")
+    string(APPEND QUIT_KEYS " or ")
+  endif()
+  string(APPEND QUIT_KEYS ${first}${rest})
+endforeach()
+
 set(GENERATED ${CMAKE_CURRENT_BINARY_DIR}/generated)
 configure_file(${DATA}/gradient-window.1.in ${GENERATED}/gradient-window.1 @ONLY)
 configure_file(${DATA}/gradient-window.metainfo.xml.in ${GENERATED}/${APPSTREAM_ID}.metainfo.xml
