@@ -35,8 +35,11 @@ const WindowManagerKind WindowManagers[] = {
     {"IceWM", {"icewm"}, {}, {}},
     // Fluxbox's default style sets the background through fbsetbg, which,
     // finding no program to set it with, opens a message window over the
-    // program's: the overlay leaves the background alone.
-    {"Fluxbox", {"fluxbox"}, {{".fluxbox/overlay", "background: none\n"}}, {}},
+    // program's: the overlay leaves the background alone. At times (a busy
+    // machine) Fluxbox still asks fbsetbg to restore the last background
+    // (fbsetbg -z): pointed at IceWM's setter, it then finds none recorded
+    // and does nothing.
+    {"Fluxbox", {"fluxbox"}, {{".fluxbox/overlay", "background: none\n"}}, {"wpsetters=icewmbg"}},
     // Xfwm4 reads its settings through Xfconf, a D-Bus service, and exits at
     // once without a session bus: it gets one of its own. Its compositor is
     // off, as it is on a desktop without one: a compositor keeps each window's
