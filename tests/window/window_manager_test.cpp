@@ -42,9 +42,9 @@ const WindowManagerKind WindowManagers[] = {
     {"Fluxbox", {"fluxbox"}, {{".fluxbox/overlay", "background: none\n"}}, {"wpsetters=icewmbg"}},
     // Xfwm4 reads its settings through Xfconf, a D-Bus service, and exits at
     // once without a session bus: it gets one of its own. Its compositor is
-    // off, as it is on a desktop without one: a compositor keeps each window's
-    // contents apart, so the cover over the program's window would never show
-    // in it. GTK's accessibility bridge would start a bus of its own.
+    // turned off: in Xvfb it does not start anyway ("another compositing
+    // manager is running", it says), and the test says so rather than rely
+    // on it. GTK's accessibility bridge would start a bus of its own.
     {"Xfwm4",
      {"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"},
      {},
