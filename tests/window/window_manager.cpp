@@ -7,6 +7,8 @@
 
 #include "window_manager.h"
 
+#include "files.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
@@ -64,6 +66,37 @@ bool WaitUntilManaging(Display *connection, double seconds, ProgramRun *manager)
         return managing || HasEnded(manager);
     });
     return managing;
+}
+
+testing::AssertionResult StartWindowManager(ProgramRun *manager, XServer *on,
+                                            const std::vector<std::string> &command,
+                                            const std::string &home,
+                                            const std::vector<std::string> &environment,
+                                            double seconds)
+{
+    StartOptions options;
+    options.environment = {"DISPLAY=" + on->display, "HOME=" + home, "XDG_CONFIG_HOME=" + home,
+                           "XDG_CACHE_HOME=" + home};
+    options.environment.insert(options.environment.end(), environment.begin(), environment.end());
+    // What the manager says is kept for the failure message alone.
+    options.output = Output::File;
+    options.errorToOutput = true;
+    if (!StartProgram(manager, command, options)) {
+        return testing::AssertionFailure() << "cannot start " << command[0];
+    }
+    if (WaitUntilManaging(on->connection, seconds, manager)) {
+        return testing::AssertionSuccess();
+    }
+    testing::AssertionResult failure = testing::AssertionFailure();
+    for (const std::string &word : command) {
+        failure << word << " ";
+    }
+    if (HasEnded(manager)) {
+        failure << "ended (" << DescribeStatus(manager) << ") before it managed windows";
+    } else {
+        failure << "did not start managing windows within " << seconds << " s";
+    }
+    return failure << "; it said: \"" << ReadTextFile(manager->outputFile) << "\"";
 }
 
 void IconifyWindow(Display *connection, Window window)

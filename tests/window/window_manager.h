@@ -19,6 +19,17 @@ std::vector<Window> ManagedWindows(Display *connection);
 // shown). Stops waiting as soon as the manager, started as *manager, has
 // ended. No probe is left afterwards.
 bool WaitUntilManaging(Display *connection, double seconds, ProgramRun *manager);
+// Starts a window manager, command, on the server, with home as its home for
+// settings and caches (HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME) and the
+// environment's additions, and waits at most seconds until it manages
+// windows (WaitUntilManaging). Otherwise it names what it saw: that the
+// manager ended, and how, or did not start within seconds, and what it wrote
+// on its standard output and error.
+testing::AssertionResult StartWindowManager(ProgramRun *manager, XServer *on,
+                                            const std::vector<std::string> &command,
+                                            const std::string &home,
+                                            const std::vector<std::string> &environment,
+                                            double seconds);
 // Asks the window manager to minimise the window (ICCCM WM_CHANGE_STATE).
 void IconifyWindow(Display *connection, Window window);
 

@@ -65,25 +65,9 @@ class WindowManagerTest : public ProgramTest, public testing::WithParamInterface
             ASSERT_TRUE(WriteTextFile(home + "/" + file.path, file.text))
                 << "cannot write " << file.path;
         }
-        StartOptions options;
-        options.environment = {"DISPLAY=" + server->display, "HOME=" + home,
-                               "XDG_CONFIG_HOME=" + home, "XDG_CACHE_HOME=" + home};
-        options.environment.insert(options.environment.end(), GetParam().environment.begin(),
-                                   GetParam().environment.end());
-        // What the manager says is kept for the failure message alone.
-        options.output = Output::File;
-        options.errorToOutput = true;
-        ASSERT_TRUE(StartProgram(&manager, GetParam().command, options));
-        if (!WaitUntilManaging(server->connection, ManagerSeconds, &manager)) {
-            testing::Message failure;
-            failure << GetParam().name;
-            if (HasEnded(&manager)) {
-                failure << " ended (" << DescribeStatus(&manager) << ") before it managed windows";
-            } else {
-                failure << " did not start managing windows within " << ManagerSeconds << " s";
-            }
-            FAIL() << failure << "; it said: \"" << ReadTextFile(manager.outputFile) << "\"";
-        }
+        ASSERT_TRUE(StartWindowManager(&manager, server, GetParam().command, home,
+                                       GetParam().environment, ManagerSeconds))
+            << GetParam().name;
     }
 
     void TearDown() override
