@@ -28,8 +28,9 @@ class OneWindowTest : public ProgramTest, public testing::WithParamInterface<Man
         }
         home = MakeTemporaryDirectory("window-manager");
         ASSERT_FALSE(home.empty());
-        ASSERT_TRUE(
-            StartWindowManager(&manager, server, GetParam().command, home, {}, ManagerSeconds));
+        const std::string failed =
+            StartWindowManager(&manager, server, GetParam().command, home, {}, ManagerSeconds);
+        ASSERT_TRUE(failed.empty()) << GetParam().name << ": " << failed;
     }
 
     void TearDown() override

@@ -1,8 +1,5 @@
 // window_manager.cpp: asking a window manager, and knowing it is there.
 
-// GoogleTest before Xlib, whose macros (None, Bool) would clash with it.
-#include <gtest/gtest.h>
-
 #include <X11/Xlib.h>
 
 #include "window_manager.h"
@@ -14,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 
 std::vector<Window> ManagedWindows(Display *connection)
 {
@@ -68,11 +66,9 @@ bool WaitUntilManaging(Display *connection, double seconds, ProgramRun *manager)
     return managing;
 }
 
-testing::AssertionResult StartWindowManager(ProgramRun *manager, XServer *on,
-                                            const std::vector<std::string> &command,
-                                            const std::string &home,
-                                            const std::vector<std::string> &environment,
-                                            double seconds)
+std::string StartWindowManager(ProgramRun *manager, XServer *on,
+                               const std::vector<std::string> &command, const std::string &home,
+                               const std::vector<std::string> &environment, double seconds)
 {
     StartOptions options;
     options.environment = {"DISPLAY=" + on->display, "HOME=" + home, "XDG_CONFIG_HOME=" + home,
@@ -82,12 +78,12 @@ testing::AssertionResult StartWindowManager(ProgramRun *manager, XServer *on,
     options.output = Output::File;
     options.errorToOutput = true;
     if (!StartProgram(manager, command, options)) {
-        return testing::AssertionFailure() << "cannot start " << command[0];
+        return "cannot start " + command[0];
     }
     if (WaitUntilManaging(on->connection, seconds, manager)) {
-        return testing::AssertionSuccess();
+        return "";
     }
-    testing::AssertionResult failure = testing::AssertionFailure();
+    std::ostringstream failure;
     for (const std::string &word : command) {
         failure << word << " ";
     }
@@ -96,7 +92,8 @@ testing::AssertionResult StartWindowManager(ProgramRun *manager, XServer *on,
     } else {
         failure << "did not start managing windows within " << seconds << " s";
     }
-    return failure << "; it said: \"" << ReadTextFile(manager->outputFile) << "\"";
+    failure << "; it said: \"" << ReadTextFile(manager->outputFile) << "\"";
+    return failure.str();
 }
 
 void IconifyWindow(Display *connection, Window window)
@@ -112,19 +109,20 @@ static std::string WindowId(Window window)
     return id;
 }
 
-testing::AssertionResult AskWindowManager(const std::string &display, Window window,
-                                          const std::vector<std::string> &arguments)
+std::string AskWindowManager(const std::string &display, Window window,
+                             const std::vector<std::string> &arguments)
 {
     std::vector<std::string> command = {"wmctrl", "-i"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::replace(command.begin(), command.end(), std::string("WINDOW"), WindowId(window));
     constexpr double Seconds = 5.0;
     if (RunToEnd(command, {"DISPLAY=" + display}, Seconds)) {
-        return testing::AssertionSuccess();
+        return "";
     }
-    testing::AssertionResult failed = testing::AssertionFailure();
+    std::ostringstream failed;
     for (const std::string &word : command) {
         failed << word << " ";
     }
-    return failed << "did not succeed within " << Seconds << " s";
+    failed << "did not succeed within " << Seconds << " s";
+    return failed.str();
 }

@@ -6,8 +6,6 @@
 
 #include "x_display.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -22,20 +20,19 @@ bool WaitUntilManaging(Display *connection, double seconds, ProgramRun *manager)
 // Starts a window manager, command, on the server, with home as its home for
 // settings and caches (HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME) and the
 // environment's additions, and waits at most seconds until it manages
-// windows (WaitUntilManaging). Otherwise it names what it saw: that the
-// manager ended, and how, or did not start within seconds, and what it wrote
-// on its standard output and error.
-testing::AssertionResult StartWindowManager(ProgramRun *manager, XServer *on,
-                                            const std::vector<std::string> &command,
-                                            const std::string &home,
-                                            const std::vector<std::string> &environment,
-                                            double seconds);
+// windows (WaitUntilManaging). Returns "" then; otherwise what it saw: that
+// the manager ended, and how, or did not start within seconds, and what it
+// wrote on its standard output and error.
+std::string StartWindowManager(ProgramRun *manager, XServer *on,
+                               const std::vector<std::string> &command, const std::string &home,
+                               const std::vector<std::string> &environment, double seconds);
 // Asks the window manager to minimise the window (ICCCM WM_CHANGE_STATE).
 void IconifyWindow(Display *connection, Window window);
 
 // Runs wmctrl against the display with -i and the arguments, WINDOW standing
-// for the window given; passes when it succeeded, otherwise names the command.
-testing::AssertionResult AskWindowManager(const std::string &display, Window window,
-                                          const std::vector<std::string> &arguments);
+// for the window given; "" when it succeeded, otherwise the command and how
+// it failed.
+std::string AskWindowManager(const std::string &display, Window window,
+                             const std::vector<std::string> &arguments);
 
 #endif

@@ -65,9 +65,9 @@ class WindowManagerTest : public ProgramTest, public testing::WithParamInterface
             ASSERT_TRUE(WriteTextFile(home + "/" + file.path, file.text))
                 << "cannot write " << file.path;
         }
-        ASSERT_TRUE(StartWindowManager(&manager, server, GetParam().command, home,
-                                       GetParam().environment, ManagerSeconds))
-            << GetParam().name;
+        const std::string failed = StartWindowManager(&manager, server, GetParam().command, home,
+                                                      GetParam().environment, ManagerSeconds);
+        ASSERT_TRUE(failed.empty()) << GetParam().name << ": " << failed;
     }
 
     void TearDown() override
@@ -91,7 +91,8 @@ class WindowManagerTest : public ProgramTest, public testing::WithParamInterface
     // Runs wmctrl with the arguments, WINDOW standing for the program's window.
     void AskWindowManager(const std::vector<std::string> &arguments)
     {
-        ASSERT_TRUE(::AskWindowManager(server->display, window, arguments));
+        const std::string failed = ::AskWindowManager(server->display, window, arguments);
+        ASSERT_TRUE(failed.empty()) << failed;
     }
 
     ProgramRun manager;
