@@ -10,9 +10,9 @@
 #include <X11/keysym.h>
 
 struct OrdinaryKey {
-    const char *name;
-    SDLKey sdl;
-    unsigned long x;
+    const char *name{};
+    SDLKey sdl{};
+    unsigned long x{};
 };
 
 // A letter, Q (which ends many programs), a digit, space, Return, a function
