@@ -3,8 +3,9 @@
 // real program to tell what the picture itself costs.
 //
 // It fills the window with the colour the picture has at its top-left corner,
-// presents it once and polls until Escape or a close, as the program does.
+// presents it once and polls with the program's own quit test (events.h).
 
+#include "events.h"
 #include "scene.h"
 
 #include <SDL.h>
@@ -12,22 +13,17 @@
 int main(int, char **)
 {
     SDL_Init(SDL_INIT_VIDEO);
-    SDL_Surface *screen = SDL_SetVideoMode(SceneWidth, SceneHeight, 32, SDL_SWSURFACE);
-    if (screen == nullptr) {
+    // Screen is the program's: its quit test presents it again on an expose.
+    Screen = SDL_SetVideoMode(SceneWidth, SceneHeight, 32, SDL_SWSURFACE);
+    if (Screen == nullptr) {
         return 1;
     }
     const PackedColor corner = SceneCorners[0];
-    SDL_FillRect(screen, nullptr,
-                 SDL_MapRGB(screen->format, RedOf(corner), GreenOf(corner), BlueOf(corner)));
-    SDL_Flip(screen);
+    SDL_FillRect(Screen, nullptr,
+                 SDL_MapRGB(Screen->format, RedOf(corner), GreenOf(corner), BlueOf(corner)));
+    SDL_Flip(Screen);
 
-    SDL_Event event;
-    bool quit = false;
-    while (!quit) {
-        if (SDL_PollEvent(&event) == 1) {
-            quit = event.type == SDL_QUIT ||
-                   (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE);
-        }
+    while (!QuitRequested()) {
     }
     SDL_Quit();
     return 0;

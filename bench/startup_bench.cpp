@@ -327,7 +327,7 @@ static std::string StartDesktop(Where where, Desktop *desktop)
         return "cannot start a session bus";
     }
     if (!StartProgram(&desktop->manager, {"openbox", "--sm-disable"}, desktop->environment, true) ||
-        !WaitUntilManaging(desktop->server.connection, DesktopStartSeconds)) {
+        !WaitUntilManaging(desktop->server.connection, DesktopStartSeconds, &desktop->manager)) {
         return "cannot start openbox";
     }
     return "";

@@ -44,6 +44,55 @@ if(NOT SCENE_WIDTH OR NOT SCENE_HEIGHT)
   message(FATAL_ERROR "app/scene.h: no SceneWidth and SceneHeight")
 endif()
 
+# The scene's corners, written once in app/scene.h, named in the manual page
+# and the software-centre entry: the eight corners of the colour cube by
+# their names, any other colour as #RRGGBB (the fourth channel shows nowhere).
+# A test holds every text that names them to app/scene.h.
+file(STRINGS ${PROJECT_SOURCE_DIR}/app/scene.h scene_corners REGEX "SceneCorners = {")
+set(digit "[0-9A-Fa-f]")
+set(corner "0x(${digit}${digit}${digit}${digit}${digit}${digit})${digit}${digit}")
+if(NOT scene_corners MATCHES "{${corner}, ${corner}, ${corner}, ${corner}}")
+  message(FATAL_ERROR "app/scene.h: no SceneCorners of four 0xRRGGBBAA colours")
+endif()
+set(colour_cube 000000 black FF0000 red 00FF00 green 0000FF blue
+                FFFF00 yellow 00FFFF cyan FF00FF magenta FFFFFF white)
+set(match 1)
+foreach(place TOP_LEFT TOP_RIGHT BOTTOM_RIGHT BOTTOM_LEFT)
+  string(TOUPPER ${CMAKE_MATCH_${match}} colour)
+  math(EXPR match "${match} + 1")
+  list(FIND colour_cube ${colour} at)
+  if(at EQUAL -1)
+    set(SCENE_${place}_COLOUR "#${colour}")
+  else()
+    math(EXPR at "${at} + 1")
+    list(GET colour_cube ${at} SCENE_${place}_COLOUR)
+  endif()
+endforeach()
+
+# The keys that end the program, written once in its quit test
+# (app/events.cpp, each compared as "keysym.sym == SDLK_NAME"), named in the
+# manual page and the software-centre entry as keyboards label them:
+# "Escape", "Q", "F10"; two or more as "Escape or Q".
+file(STRINGS ${PROJECT_SOURCE_DIR}/app/events.cpp quit_lines REGEX "keysym\\.sym == SDLK_")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/events.cpp)
+string(REGEX MATCHALL "== SDLK_[A-Za-z0-9_]+" quit_keys "${quit_lines}")
+if(NOT quit_keys)
+  message(FATAL_ERROR "app/events.cpp: no key compared as keysym.sym == SDLK_NAME")
+endif()
+set(QUIT_KEYS "")
+foreach(key ${quit_keys})
+  string(REGEX REPLACE "^== SDLK_" "" key ${key})
+  string(SUBSTRING ${key} 0 1 first)
+  string(SUBSTRING ${key} 1 -1 rest)
+  string(TOUPPER ${first} first)
+  string(TOLOWER "${rest}" rest)
+  if(QUIT_KEYS)
+    string(REGEX REPLACE " or " ", " QUIT_KEYS "${QUIT_KEYS}")
+    string(APPEND QUIT_KEYS " or ")
+  endif()
+  string(APPEND QUIT_KEYS ${first}${rest})
+endforeach()
+
 set(GENERATED ${CMAKE_CURRENT_BINARY_DIR}/generated)
 configure_file(${DATA}/gradient-window.1.in ${GENERATED}/gradient-window.1 @ONLY)
 configure_file(${DATA}/gradient-window.metainfo.xml.in ${GENERATED}/${APPSTREAM_ID}.metainfo.xml

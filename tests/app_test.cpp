@@ -2,6 +2,7 @@
 // events pushed straight into SDL's queue.
 
 #include "events.h"
+#include "ordinary_keys.h"
 #include "reference_scene.h"
 #include "scene.h"
 #include "surface_pixels.h"
@@ -11,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 class DummyVideo : public testing::Test
@@ -72,7 +74,7 @@ static int EventsLeft()
 }
 
 struct QuitCase {
-    const char *name{};
+    std::string name;
     SDL_Event event;
     bool quits{};
 };
@@ -81,21 +83,23 @@ using QuitTest = DummyVideo;
 
 TEST_F(QuitTest, AnswersForEachKindOfEvent)
 {
-    const QuitCase cases[] = {
+    std::vector<QuitCase> cases = {
         {"Escape down", KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE), true},
         {"Shift+Escape down", KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE, KMOD_LSHIFT), true},
         {"Ctrl+Escape down", KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE, KMOD_LCTRL), true},
         {"Alt+Escape down", KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE, KMOD_LALT), true},
         {"quit event", PlainEvent(SDL_QUIT), true},
         {"Escape up", KeyEvent(SDL_KEYUP, SDLK_ESCAPE), false},
-        {"other key down", KeyEvent(SDL_KEYDOWN, SDLK_q), false},
-        {"other key up", KeyEvent(SDL_KEYUP, SDLK_SPACE), false},
         {"mouse motion", PlainEvent(SDL_MOUSEMOTION), false},
         {"mouse button down", PlainEvent(SDL_MOUSEBUTTONDOWN), false},
         {"mouse button up", PlainEvent(SDL_MOUSEBUTTONUP), false},
         {"activation", PlainEvent(SDL_ACTIVEEVENT), false},
         {"expose", PlainEvent(SDL_VIDEOEXPOSE), false},
     };
+    for (const OrdinaryKey &key : OrdinaryKeys) {
+        cases.push_back({std::string(key.name) + " down", KeyEvent(SDL_KEYDOWN, key.sdl), false});
+        cases.push_back({std::string(key.name) + " up", KeyEvent(SDL_KEYUP, key.sdl), false});
+    }
     for (const QuitCase &quitCase : cases) {
         SCOPED_TRACE(quitCase.name);
         Push(quitCase.event);

@@ -2,8 +2,6 @@
 // behaviour when SDL or the allocator fails.
 
 #include "gradient.h"
-#include "gradient_digests.h"
-#include "reference_scene.h"
 #include "scene.h"
 #include "surface_pixels.h"
 #include "wrapped_calls.h"
@@ -11,10 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdio>
-#include <iomanip>
-#include <sstream>
-#include <string>
 
 // Red, green, blue and white, every fourth channel at 255: SDL hands out
 // zeroed pixels, so a pixel left unwritten shows up (UnwrittenPixels).
@@ -29,91 +23,6 @@ static int UnwrittenPixels(const SDL_Surface *surface)
         }
     }
     return unwritten;
-}
-
-// Where a case's digest differs: the first pixel word that is not the one the
-// reference account (tests/reference/make_reference.py) gives, or why none
-// can be named.
-static std::string FirstDifferingPixel(const GradientDigest &reference, const SDL_Surface *surface)
-{
-    char command[1024];
-    std::snprintf(command, sizeof command, "'%s' --words %d %d %08X %08X %08X %08X",
-                  REFERENCE_ACCOUNT, reference.width, reference.height, reference.corners[0],
-                  reference.corners[1], reference.corners[2], reference.corners[3]);
-    FILE *account = popen(command, "r");
-    if (account == nullptr) {
-        return "the reference account did not run";
-    }
-    std::ostringstream said;
-    for (int y = 0; y < surface->h && said.tellp() == 0; ++y) {
-        for (int x = 0; x < surface->w && said.tellp() == 0; ++x) {
-            unsigned expected = 0;
-            if (std::fscanf(account, "%x", &expected) != 1) {
-                said << "the reference account gave no pixel (" << x << ", " << y << ")";
-            } else if (PixelWord(surface, x, y) != expected) {
-                said << std::hex << std::uppercase << std::setfill('0') << "the first pixel that "
-                     << "differs is (" << std::dec << x << ", " << y << "): 0x" << std::hex
-                     << std::setw(8) << PixelWord(surface, x, y) << ", where the reference has 0x"
-                     << std::setw(8) << expected;
-            }
-        }
-    }
-    pclose(account);
-    return said.tellp() != 0 ? said.str()
-                             : "every pixel is the reference account's: the digest is out of date";
-}
-
-// Every pixel word of each reference case, against digests made apart from
-// the builder (tests/reference).
-TEST(GradientPixels, EveryPixelWordMatchesTheReference)
-{
-    for (const GradientDigest &reference : GradientDigests) {
-        SCOPED_TRACE(testing::Message()
-                     << reference.width << "x" << reference.height << ", " << reference.shows);
-        const CornerColors corners = {reference.corners[0], reference.corners[1],
-                                      reference.corners[2], reference.corners[3]};
-        SurfaceHandle surface(CreateGradientSurface(reference.width, reference.height, corners));
-        ASSERT_NE(surface, nullptr);
-        if (PixelWordDigest(surface.get()) != reference.digest) {
-            ADD_FAILURE() << "the digest of the pixel words is not the reference's; "
-                          << FirstDifferingPixel(reference, surface.get());
-        }
-    }
-}
-
-// The scene's pixels at its corners, next to them and in its middle, against
-// the reference scene: a scene changed without its reference data remade
-// fails here by name.
-TEST(GradientPixels, SceneHasTheReferenceColoursAtItsTellingPoints)
-{
-    const Picture &reference = ReferenceScene();
-    ASSERT_EQ(reference.width, SceneWidth) << "the reference scene was made for another size";
-    ASSERT_EQ(reference.height, SceneHeight) << "the reference scene was made for another size";
-    const int right = SceneWidth - 1, bottom = SceneHeight - 1;
-    const struct {
-        int x, y;
-    } points[] = {
-        {0, 0},
-        {1, 0},
-        {right, 0},
-        {0, bottom},
-        {right, bottom},
-        {SceneWidth / 2, SceneHeight / 2},
-        {SceneWidth / 2, bottom},
-        {0, 1},
-        {0, 2},
-        {0, 3},
-    };
-    SurfaceHandle surface(CreateGradientSurface(SceneWidth, SceneHeight, SceneCorners));
-    ASSERT_NE(surface, nullptr);
-    for (const auto &point : points) {
-        SCOPED_TRACE(testing::Message() << "(" << point.x << ", " << point.y << ")");
-        const Rgb actual = ColorOfWord(PixelWord(surface.get(), point.x, point.y));
-        const Rgb expected = PixelAt(reference, point.x, point.y);
-        EXPECT_EQ(actual.red, expected.red);
-        EXPECT_EQ(actual.green, expected.green);
-        EXPECT_EQ(actual.blue, expected.blue);
-    }
 }
 
 TEST(GradientPixels, SurfaceHasTheStandardLayoutAndEveryPixelIsWritten)

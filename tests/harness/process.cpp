@@ -130,6 +130,9 @@ static void DetachChild(const StartOptions &options)
     if (options.quiet) {
         Redirect("/dev/null", O_WRONLY, STDERR_FILENO);
     }
+    if (options.errorToOutput) {
+        dup2(STDOUT_FILENO, STDERR_FILENO);
+    }
     for (int descriptor : options.closed) {
         close(descriptor);
     }

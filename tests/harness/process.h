@@ -61,6 +61,8 @@ struct StartOptions {
     std::vector<std::string> environment;
     bool quiet = false;      // standard error to /dev/null rather than the test's
     bool newSession = false; // no controlling terminal (setsid)
+    // Standard error where standard output goes.
+    bool errorToOutput = false;
     Input input = Input::Null;
     Output output = Output::Pipe;
     std::vector<int> closed; // descriptors the program starts with closed

@@ -80,7 +80,8 @@ static void DiscardDamageReports(Display *connection, int damageEvent)
     }
 }
 
-bool RepaintsWhenAsked(Display *connection, Window window, double seconds, DrawnPixels *seen)
+bool RepaintsWhenAsked(Display *connection, Window window, double seconds, DrawnPixels *seen,
+                       ProgramRun *run)
 {
     int damageEvent = 0, damageError = 0;
     if (!XDamageQueryExtension(connection, &damageEvent, &damageError)) {
@@ -117,12 +118,14 @@ bool RepaintsWhenAsked(Display *connection, Window window, double seconds, Drawn
     constexpr double AskAgainSeconds = 0.2;
     const Clock::time_point start = Clock::now();
     double nextAsk = 0;
-    const bool repainted = WaitUntil(seconds, [&] {
+    bool repainted = false;
+    WaitUntil(seconds, [&] {
         if (SecondsSince(start) >= nextAsk) {
             ask();
             nextAsk += AskAgainSeconds;
         }
-        return TakeDamageReports(connection, damageEvent, &areas);
+        repainted = TakeDamageReports(connection, damageEvent, &areas);
+        return repainted || (run != nullptr && HasEnded(run));
     });
     for (Damage damage : damages) {
         XDamageDestroy(connection, damage);

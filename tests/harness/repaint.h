@@ -22,9 +22,10 @@ struct DrawnPixels {
 // told of drawing over the whole of one of them since. The window then shows
 // a whole frame, even where the program sends a frame in pieces: the repaint
 // draws the same pixels again. And the program has taken every event sent
-// before the request. *seen, when given, says how much was drawn.
+// before the request. *seen, when given, says how much was drawn. Gives up
+// at once when the program, given as run, has ended.
 bool RepaintsWhenAsked(Display *connection, Window window, double seconds,
-                       DrawnPixels *seen = nullptr);
+                       DrawnPixels *seen = nullptr, ProgramRun *run = nullptr);
 
 // Waits at most seconds until a window of the program's process shows the
 // frame the program drew before its event loop: the window is found by the

@@ -28,13 +28,9 @@ class OneWindowTest : public ProgramTest, public testing::WithParamInterface<Man
         }
         home = MakeTemporaryDirectory("window-manager");
         ASSERT_FALSE(home.empty());
-        ASSERT_TRUE(StartProgram(&manager, GetParam().command,
-                                 {"DISPLAY=" + server->display, "HOME=" + home,
-                                  "XDG_CONFIG_HOME=" + home, "XDG_CACHE_HOME=" + home},
-                                 true));
-        ASSERT_TRUE(WaitUntilManaging(server->connection, ManagerSeconds))
-            << GetParam().name << " did not start managing windows (" << DescribeStatus(&manager)
-            << ")";
+        const std::string failed =
+            StartWindowManager(&manager, server, GetParam().command, home, {}, ManagerSeconds);
+        ASSERT_TRUE(failed.empty()) << GetParam().name << ": " << failed;
     }
 
     void TearDown() override

@@ -3,6 +3,7 @@
 #include "program_fixture.h"
 
 #include "files.h"
+#include "ordinary_keys.h"
 
 #include <X11/keysym.h>
 #include <sys/wait.h>
@@ -51,7 +52,6 @@ std::vector<std::string> ProgramCommand()
 long SendOrdinaryInput(Display *x, Window window, int round)
 {
     constexpr int Motions = 80;
-    constexpr unsigned long TappedKeys[] = {XK_a, XK_q, XK_space, XK_Return, XK_F1, XK_Left, XK_1};
     constexpr int Clicks = 2;
     const Picture &scene = ReferenceScene();
     long sent = 0;
@@ -59,9 +59,9 @@ long SendOrdinaryInput(Display *x, Window window, int round)
         int step = round * Motions + motion;
         MovePointer(x, window, (step * 7) % scene.width, (step * 13) % scene.height);
     }
-    for (unsigned long key : TappedKeys) {
-        Key(x, key, true);
-        Key(x, key, false);
+    for (const OrdinaryKey &key : OrdinaryKeys) {
+        Key(x, key.x, true);
+        Key(x, key.x, false);
         sent += 2;
     }
     for (int click = 0; click < Clicks; ++click) {
@@ -148,7 +148,8 @@ void ProgramTest::StartAndWaitForPicture(XServer *on, const std::vector<std::str
     }
     }
     Picture picture;
-    ASSERT_TRUE(GrabWindow(on->connection, window, &picture));
+    ASSERT_TRUE(GrabWindow(on->connection, window, &picture))
+        << "the window's pixels cannot be read back (" << DescribeStatus(&run) << ")";
     ASSERT_TRUE(ShowsTheReferenceScene(picture));
     MovePointer(on->connection, window, picture.width / 2, picture.height / 2);
     FocusWindow(on->connection, window);
@@ -185,18 +186,38 @@ void ProgramTest::ExpectPictureBackWithin(double seconds)
     EXPECT_FALSE(HasEnded(&run)) << "the program ended (" << DescribeStatus(&run) << ")";
 }
 
-void ProgramTest::WaitUntilInputIsTakenIn(double seconds)
+testing::AssertionResult ProgramTest::ProgramRepaints(double seconds)
+{
+    if (RepaintsWhenAsked(server->connection, window, seconds, nullptr, &run)) {
+        return testing::AssertionSuccess();
+    }
+    if (HasEnded(&run)) {
+        return testing::AssertionFailure() << "the program ended (" << DescribeStatus(&run)
+                                           << ") before it repainted its window";
+    }
+    return testing::AssertionFailure()
+           << "the program did not repaint its window when asked within " << seconds
+           << " s: " << DescribeMissedRepaint(server->connection, window, 1.0);
+}
+
+testing::AssertionResult ProgramTest::InputIsTakenIn(double seconds)
 {
     // Events reach the program in the order they were sent, the repaint
     // request behind the rest. The classic library repaints as it reads its
     // events, before the program takes the ones queued ahead: the second
     // repaint shows that the program still polls after those.
     for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(RepaintsWhenAsked(server->connection, window, seconds))
-            << "the program did not repaint its window when asked within " << seconds << " s ("
-            << DescribeStatus(&run)
-            << "): " << DescribeMissedRepaint(server->connection, window, 1.0);
+        const testing::AssertionResult repainted = ProgramRepaints(seconds);
+        if (!repainted) {
+            return repainted;
+        }
     }
+    return testing::AssertionSuccess();
+}
+
+void ProgramTest::WaitUntilInputIsTakenIn(double seconds)
+{
+    ASSERT_TRUE(InputIsTakenIn(seconds));
 }
 
 void ExpectCleanExitWithin(ProgramRun *run, double seconds)

@@ -95,9 +95,16 @@ class ProgramTest : public testing::Test
     // program to repaint that part; then expects the reference scene back
     // within seconds.
     void ExpectRepaintAfterCovering(int x, int y, int width, int height, double seconds);
+    // Asks the program to repaint its window and waits at most seconds until
+    // it has (RepaintsWhenAsked), or until it has ended. Otherwise it says
+    // what it saw: that the program ended and how, or how much of the window
+    // the server drew and what lies over it.
+    testing::AssertionResult ProgramRepaints(double seconds);
     // Waits at most seconds until the program has taken in every event sent
     // so far and still polls: twice a repaint asked for and seen to be made
-    // (RepaintsWhenAsked).
+    // (ProgramRepaints), the failure of the first that was not.
+    testing::AssertionResult InputIsTakenIn(double seconds = 2.0);
+    // Fails the test unless InputIsTakenIn.
     void WaitUntilInputIsTakenIn(double seconds = 2.0);
     // Key presses through XTest on the suite's server. A key still held when
     // the test ends is released by TearDown, so that no test starts with a

@@ -39,7 +39,7 @@ TEST_F(InputFlood, HundredThousandEventsLeaveItUpAndItsMemoryFlat)
         return events;
     };
     sendRounds();
-    ASSERT_TRUE(RepaintsWhenAsked(x, window, 10.0));
+    ASSERT_TRUE(ProgramRepaints(10.0));
     const long before = StatusKibibytes(run.pid, "VmRSS");
     ASSERT_GT(before, 0);
 
@@ -47,7 +47,7 @@ TEST_F(InputFlood, HundredThousandEventsLeaveItUpAndItsMemoryFlat)
     long sent = 0;
     while (sent < Events) {
         sent += sendRounds();
-        ASSERT_TRUE(RepaintsWhenAsked(x, window, 10.0)) << "after " << sent << " events";
+        ASSERT_TRUE(ProgramRepaints(10.0)) << "after " << sent << " events";
     }
     ASSERT_NO_FATAL_FAILURE(WaitUntilInputIsTakenIn());
     const double floodSeconds = SecondsSince(start);

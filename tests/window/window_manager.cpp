@@ -4,11 +4,14 @@
 
 #include "window_manager.h"
 
+#include "files.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 
 std::vector<Window> ManagedWindows(Display *connection)
 {
@@ -31,29 +34,66 @@ std::vector<Window> ManagedWindows(Display *connection)
     return managed;
 }
 
-// Maps a probe window, waits at most seconds for the manager to take it in,
-// and destroys it again.
-static bool ProbeIsManaged(Display *connection, double seconds)
+// Maps a probe window, waits at most seconds for the manager to take it in
+// (less, once the manager has ended), and destroys it again.
+static bool ProbeIsManaged(Display *connection, double seconds, ProgramRun *manager)
 {
     const Window probe =
         XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 16, 16, 0, 0, 0);
     XMapWindow(connection, probe);
     XSync(connection, False);
-    const bool managed = WaitUntil(seconds, [&] {
+    bool managed = false;
+    WaitUntil(seconds, [&] {
         const std::vector<Window> clients = ManagedWindows(connection);
-        return std::find(clients.begin(), clients.end(), probe) != clients.end() &&
-               WindowIsViewable(connection, probe);
+        managed = std::find(clients.begin(), clients.end(), probe) != clients.end() &&
+                  WindowIsViewable(connection, probe);
+        return managed || HasEnded(manager);
     });
     XDestroyWindow(connection, probe);
     XSync(connection, False);
     return managed;
 }
 
-bool WaitUntilManaging(Display *connection, double seconds)
+bool WaitUntilManaging(Display *connection, double seconds, ProgramRun *manager)
 {
     // A manager still starting up may drop a window mapped before it is ready
     // for it: such a probe is given up after a second and another one tried.
-    return WaitUntil(seconds, [connection] { return ProbeIsManaged(connection, 1.0); });
+    bool managing = false;
+    WaitUntil(seconds, [&] {
+        managing = ProbeIsManaged(connection, 1.0, manager);
+        return managing || HasEnded(manager);
+    });
+    return managing;
+}
+
+std::string StartWindowManager(ProgramRun *manager, XServer *on,
+                               const std::vector<std::string> &command, const std::string &home,
+                               const std::vector<std::string> &environment, double seconds)
+{
+    StartOptions options;
+    options.environment = {"DISPLAY=" + on->display, "HOME=" + home, "XDG_CONFIG_HOME=" + home,
+                           "XDG_CACHE_HOME=" + home};
+    options.environment.insert(options.environment.end(), environment.begin(), environment.end());
+    // What the manager says is kept for the failure message alone.
+    options.output = Output::File;
+    options.errorToOutput = true;
+    if (!StartProgram(manager, command, options)) {
+        return "cannot start " + command[0];
+    }
+    if (WaitUntilManaging(on->connection, seconds, manager)) {
+        return "";
+    }
+    std::ostringstream failure;
+    for (const std::string &word : command) {
+        failure << word << " ";
+    }
+    if (HasEnded(manager)) {
+        failure << "ended (" << DescribeStatus(manager) << ") before it managed windows";
+    } else {
+        failure << "did not start managing windows within " << seconds << " s";
+    }
+    failure << "; it said: \"" << ReadTextFile(manager->outputFile) << "\"";
+    return failure.str();
 }
 
 void IconifyWindow(Display *connection, Window window)
@@ -69,11 +109,20 @@ static std::string WindowId(Window window)
     return id;
 }
 
-bool AskWindowManager(const std::string &display, Window window,
-                      const std::vector<std::string> &arguments)
+std::string AskWindowManager(const std::string &display, Window window,
+                             const std::vector<std::string> &arguments)
 {
     std::vector<std::string> command = {"wmctrl", "-i"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::replace(command.begin(), command.end(), std::string("WINDOW"), WindowId(window));
-    return RunToEnd(command, {"DISPLAY=" + display}, 5.0);
+    constexpr double Seconds = 5.0;
+    if (RunToEnd(command, {"DISPLAY=" + display}, Seconds)) {
+        return "";
+    }
+    std::ostringstream failed;
+    for (const std::string &word : command) {
+        failed << word << " ";
+    }
+    failed << "did not succeed within " << Seconds << " s";
+    return failed.str();
 }

@@ -26,15 +26,29 @@ struct WindowManagerKind {
     // Written into the manager's home before it starts; the rest of its
     // settings are its own defaults.
     std::vector<SettingsFile> settings;
+    // Added to the manager's environment.
+    std::vector<std::string> environment;
 };
 
 const WindowManagerKind WindowManagers[] = {
-    {"Openbox", {"openbox", "--sm-disable"}, {}},
-    {"IceWM", {"icewm"}, {}},
+    {"Openbox", {"openbox", "--sm-disable"}, {}, {}},
+    {"IceWM", {"icewm"}, {}, {}},
     // Fluxbox's default style sets the background through fbsetbg, which,
     // finding no program to set it with, opens a message window over the
-    // program's: the overlay leaves the background alone.
-    {"Fluxbox", {"fluxbox"}, {{".fluxbox/overlay", "background: none\n"}}},
+    // program's: the overlay leaves the background alone. At times (a busy
+    // machine) Fluxbox still asks fbsetbg to restore the last background
+    // (fbsetbg -z): pointed at IceWM's setter, it then finds none recorded
+    // and does nothing.
+    {"Fluxbox", {"fluxbox"}, {{".fluxbox/overlay", "background: none\n"}}, {"wpsetters=icewmbg"}},
+    // Xfwm4 reads its settings through Xfconf, a D-Bus service, and exits at
+    // once without a session bus: it gets one of its own. Its compositor is
+    // turned off: in Xvfb it does not start anyway ("another compositing
+    // manager is running", it says), and the test says so rather than rely
+    // on it. GTK's accessibility bridge would start a bus of its own.
+    {"Xfwm4",
+     {"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"},
+     {},
+     {"NO_AT_BRIDGE=1"}},
 };
 
 class WindowManagerTest : public ProgramTest, public testing::WithParamInterface<WindowManagerKind>
@@ -51,13 +65,9 @@ class WindowManagerTest : public ProgramTest, public testing::WithParamInterface
             ASSERT_TRUE(WriteTextFile(home + "/" + file.path, file.text))
                 << "cannot write " << file.path;
         }
-        ASSERT_TRUE(StartProgram(&manager, GetParam().command,
-                                 {"DISPLAY=" + server->display, "HOME=" + home,
-                                  "XDG_CONFIG_HOME=" + home, "XDG_CACHE_HOME=" + home},
-                                 true));
-        ASSERT_TRUE(WaitUntilManaging(server->connection, ManagerSeconds))
-            << GetParam().name << " did not start managing windows (" << DescribeStatus(&manager)
-            << ")";
+        const std::string failed = StartWindowManager(&manager, server, GetParam().command, home,
+                                                      GetParam().environment, ManagerSeconds);
+        ASSERT_TRUE(failed.empty()) << GetParam().name << ": " << failed;
     }
 
     void TearDown() override
@@ -81,7 +91,8 @@ class WindowManagerTest : public ProgramTest, public testing::WithParamInterface
     // Runs wmctrl with the arguments, WINDOW standing for the program's window.
     void AskWindowManager(const std::vector<std::string> &arguments)
     {
-        ASSERT_TRUE(::AskWindowManager(server->display, window, arguments)) << "wmctrl failed";
+        const std::string failed = ::AskWindowManager(server->display, window, arguments);
+        ASSERT_TRUE(failed.empty()) << failed;
     }
 
     ProgramRun manager;

@@ -1,6 +1,7 @@
 // The installed program in a real X server: what its window shows, which
 // input ends it, and how it fails without a display.
 
+#include "ordinary_keys.h"
 #include "program_fixture.h"
 #include "sdl_library.h"
 #include "window_properties.h"
@@ -151,8 +152,8 @@ TEST_F(WindowTest, IgnoresEverythingButAQuitRequest)
     PressKey(XK_Escape);
     FocusWindow(x, window);
     ReleaseKey(XK_Escape);
-    for (unsigned long key : {XK_a, XK_q, XK_space, XK_Return, XK_F1, XK_Shift_L}) {
-        TapKey(key);
+    for (const OrdinaryKey &key : OrdinaryKeys) {
+        TapKey(key.x);
     }
     for (int step = 0; step < 50; ++step) {
         MovePointer(x, window, 10 * step, 5 * step);
@@ -165,8 +166,10 @@ TEST_F(WindowTest, IgnoresEverythingButAQuitRequest)
     MovePointer(x, window, 100, 100);
     Sync(x);
 
-    ASSERT_NO_FATAL_FAILURE(WaitUntilInputIsTakenIn());
-    ASSERT_FALSE(HasEnded(&run)) << "the program ended on input that is no quit request";
+    const testing::AssertionResult takenIn = InputIsTakenIn();
+    ASSERT_FALSE(HasEnded(&run)) << "the program ended (" << DescribeStatus(&run)
+                                 << ") on input that is no quit request";
+    ASSERT_TRUE(takenIn);
 
     PressKey(XK_Escape);
     ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(QuitDeadlineSeconds));
