@@ -4,24 +4,26 @@
 # it, of Debian's (debian/changelog, its upstream version) are of the
 # project's version: the one place a version is written by hand is project(),
 # and a release that forgot its entry fails here.
-file(STRINGS ${NEWS} top LIMIT_COUNT 1)
-if(NOT top MATCHES "^gradient-window ([^ ]+) \\([0-9-]+\\)$")
-  message(FATAL_ERROR "${NEWS}: the first line is no entry \"gradient-window VERSION (YYYY-MM-DD)\": ${top}")
-endif()
-if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
-  message(FATAL_ERROR "${NEWS}: the top entry is ${CMAKE_MATCH_1}, the project is ${VERSION}")
-endif()
-message(STATUS "the top entry of NEWS is ${VERSION}")
+
+# The first line of FILE must match PATTERN (described as FORM), and the
+# pattern's group GROUP must be VERSION.
+function(check_top_entry file pattern group form)
+  file(STRINGS ${file} top LIMIT_COUNT 1)
+  if(NOT top MATCHES "${pattern}")
+    message(FATAL_ERROR "${file}: the first line is no entry ${form}: ${top}")
+  endif()
+  if(NOT CMAKE_MATCH_${group} STREQUAL VERSION)
+    message(FATAL_ERROR "${file}: the top entry is of ${CMAKE_MATCH_${group}}, the project is ${VERSION}")
+  endif()
+  message(STATUS "the top entry of ${file} is of ${VERSION}")
+endfunction()
+
+check_top_entry(${NEWS} "^gradient-window ([^ ]+) \\([0-9-]+\\)$" 1
+                "\"gradient-window VERSION (YYYY-MM-DD)\"")
 if(NOT EXISTS ${DEBIAN_CHANGELOG})
   message(STATUS "no ${DEBIAN_CHANGELOG} (a release tarball leaves Debian's packaging out)")
   return()
 endif()
-file(STRINGS ${DEBIAN_CHANGELOG} top LIMIT_COUNT 1)
 # gradient-window ([EPOCH:]UPSTREAM-REVISION) DISTRIBUTION; urgency=...
-if(NOT top MATCHES "^gradient-window \\(([0-9]+:)?([^)]+)-[^-)]+\\) ")
-  message(FATAL_ERROR "${DEBIAN_CHANGELOG}: the first line is no entry of a Debian revision: ${top}")
-endif()
-if(NOT CMAKE_MATCH_2 STREQUAL VERSION)
-  message(FATAL_ERROR "${DEBIAN_CHANGELOG}: the top entry packages ${CMAKE_MATCH_2}, the project is ${VERSION}")
-endif()
-message(STATUS "the top entry of debian/changelog packages ${VERSION}")
+check_top_entry(${DEBIAN_CHANGELOG} "^gradient-window \\(([0-9]+:)?([^)]+)-[^-)]+\\) " 2
+                "of a Debian revision")
