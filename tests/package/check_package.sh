@@ -73,23 +73,30 @@ check_build() {
 # level 13, the watch file's version 4, and the fields that Debian 12's dpkg
 # does not yet take as the defaults. The lintian of a later Debian names each
 # of those as old; following it would break the build or lintian on Debian 12.
-# Those tags alone are left out there, and only there.
-# Debian 12 has lintian 2.116; Debian 13 2.122.
+# Those tags alone are let through there, and only there. (Each lintian
+# knows its own tags only, so they are dropped from its words rather than
+# named to it.) Debian 12 has lintian 2.116; Debian 13 2.122.
 LaterReleasesLintian=2.117
-LaterReleasesTags=out-of-date-standards-version,older-debian-watch-file-standard,package-uses-old-debhelper-compat-version,redundant-priority-optional-field,redundant-rules-requires-root-no-field
+LaterReleasesTags='out-of-date-standards-version|older-debian-watch-file-standard|package-uses-old-debhelper-compat-version|redundant-priority-optional-field|redundant-rules-requires-root-no-field'
 
 check_lintian() {
     packages
-    local tags version suppressed=()
+    local said version nothing=nothing
+    said=$(LC_ALL=C lintian -EIL +pedantic "$changes" 2>&1 | grep -v '^running with root privileges' || true)
     version=$(LC_ALL=C lintian --version | sed -n 's/^Lintian v//p')
     [[ -n $version ]] || { echo "lintian --version named no version"; exit 1; }
     if dpkg --compare-versions "$version" ge "$LaterReleasesLintian"; then
-        suppressed=(--suppress-tags "$LaterReleasesTags")
-        echo "lintian $version is a later Debian's: leaving out $LaterReleasesTags"
+        echo "lintian $version is a later Debian's; of what it says, these tags are let through:"
+        echo "$said" | grep -E "^[A-Z]: [^:]+: ($LaterReleasesTags)( |$)" || echo "(none)"
+        said=$(echo "$said" | grep -vE "^[A-Z]: [^:]+: ($LaterReleasesTags)( |$)" || true)
+        nothing="nothing else"
     fi
-    tags=$(LC_ALL=C lintian -EviIL +pedantic "${suppressed[@]}" "$changes" 2>&1 | grep -v '^running with root privileges' || true)
-    [[ -z $tags ]] || { echo "lintian on $(basename "$changes") and what it lists:"; echo "$tags"; exit 1; }
-    echo "lintian says nothing of $(sed -n 's/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* //p' "$changes" | paste -s -d ' ')"
+    if [[ -n $said ]]; then
+        echo "lintian on $(basename "$changes") and what it lists:"
+        LC_ALL=C lintian -EviIL +pedantic "$changes" 2>&1 | grep -v '^running with root privileges'
+        exit 1
+    fi
+    echo "lintian says $nothing of $(sed -n 's/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* //p' "$changes" | paste -s -d ' ')"
 }
 
 check_fields() {
