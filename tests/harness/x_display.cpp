@@ -30,15 +30,26 @@ XServer::~XServer()
     StopXServer(this);
 }
 
-bool StartXServer(XServer *server, int depth)
+// Whether the server offers the extension of that name.
+static bool HasExtension(Display *connection, const char *name)
 {
+    int opcode = 0, firstEvent = 0, firstError = 0;
+    return XQueryExtension(connection, name, &opcode, &firstEvent, &firstError) != False;
+}
+
+bool StartXServer(XServer *server, int depth, SharedMemory sharedMemory)
+{
+    constexpr const char *SharedMemoryExtension = "MIT-SHM";
     XSetErrorHandler(IgnoreXError);
     // Xvfb writes the display number it chose to standard output once it
     // accepts connections.
-    if (!StartProgram(&server->process,
-                      {"Xvfb", "-displayfd", "1", "-screen", "0",
-                       "1024x768x" + std::to_string(depth), "-nolisten", "tcp", "-noreset"},
-                      {}, true)) {
+    std::vector<std::string> command = {
+        "Xvfb",      "-displayfd", "1",       "-screen", "0", "1024x768x" + std::to_string(depth),
+        "-nolisten", "tcp",        "-noreset"};
+    if (sharedMemory == SharedMemory::Withheld) {
+        command.insert(command.end(), {"-extension", SharedMemoryExtension});
+    }
+    if (!StartProgram(&server->process, command, {}, true)) {
         return false;
     }
     std::string number;
@@ -54,7 +65,9 @@ bool StartXServer(XServer *server, int depth)
         server->display = ":" + number;
         server->connection = XOpenDisplay(server->display.c_str());
     }
-    if (server->connection == nullptr) {
+    if (server->connection == nullptr ||
+        (sharedMemory == SharedMemory::Withheld &&
+         HasExtension(server->connection, SharedMemoryExtension))) {
         StopXServer(server);
         return false;
     }

@@ -29,10 +29,20 @@ struct XServer {
     ~XServer();
 };
 
+// A screen of 8 bits a channel; a depth of 30 has 10.
+constexpr int StandardDepth = 24;
+
+// Whether the server offers its clients images in shared memory (MIT-SHM).
+// An SDL that uses them hands the server its own pixel words unconverted.
+// Withheld, as on a display on another machine, every SDL sends its images
+// over the connection, and Xlib converts them to the server's byte order.
+enum class SharedMemory { Offered, Withheld };
+
 // Starts Xvfb on a free display with one 1024 x 768 screen of the given depth
-// (24: 8 bits a channel; 30: 10 bits) and connects to it. Returns false, with
-// nothing left running, on failure.
-bool StartXServer(XServer *server, int depth = 24);
+// and connects to it. Returns false, with nothing left running, on failure,
+// and where the server offers shared memory that was to be withheld.
+bool StartXServer(XServer *server, int depth = StandardDepth,
+                  SharedMemory sharedMemory = SharedMemory::Offered);
 void StopXServer(XServer *server);
 // Kills the server without a goodbye. Its connection is dropped unclosed:
 // Xlib ends the whole process when it finds a connection broken.

@@ -82,7 +82,8 @@ long SendOrdinaryInput(Display *x, Window window, int round)
 void ProgramTest::SetUpTestSuite()
 {
     server = new XServer;
-    StartXServer(server);
+    const bool unshared = TestSetting("GRADIENT_WINDOW_X_NO_SHARED_MEMORY") == "1";
+    StartXServer(server, StandardDepth, unshared ? SharedMemory::Withheld : SharedMemory::Offered);
 }
 
 void ProgramTest::TearDownTestSuite()
@@ -124,9 +125,7 @@ void ProgramTest::StartAndWaitForPicture(XServer *on, const std::vector<std::str
     std::vector<std::string> command = prefix;
     const std::vector<std::string> program = ProgramCommand();
     command.insert(command.end(), program.begin(), program.end());
-    const bool unshared = TestSetting("GRADIENT_WINDOW_X_NO_SHARED_MEMORY") == "1";
-    std::vector<std::string> environment =
-        DisplayEnvironment(unshared ? "unix/" + on->display : on->display);
+    std::vector<std::string> environment = DisplayEnvironment(on->display);
     environment.insert(environment.end(), usersSettings.begin(), usersSettings.end());
     ASSERT_TRUE(StartProgram(&run, command, environment));
     programPid = run.pid;

@@ -8,9 +8,8 @@
 // GRADIENT_WINDOW_RUNNER, when set, is a command, one word a line (a word may
 // hold spaces), that runs the program: a root's loader, or qemu-user for a
 // program built for another processor.
-// GRADIENT_WINDOW_X_NO_SHARED_MEMORY=1 names the display as "unix/:N", which
-// SDL treats as a display on another machine: it then sends its images over
-// the connection rather than through shared memory.
+// GRADIENT_WINDOW_X_NO_SHARED_MEMORY=1 starts the suite's X server without
+// shared-memory images, as a display on another machine is (x_display.h).
 // GRADIENT_WINDOW_MENU_ENTRY names the installed menu entry of the program.
 
 #ifndef PROGRAM_FIXTURE_H
