@@ -2,6 +2,8 @@
 
 #include "sdl_library.h"
 
+#include "program_fixture.h"
+
 #include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 std::vector<std::string> MappedLibraries(pid_t pid)
 {
@@ -47,6 +50,19 @@ std::vector<std::string> MappedGraphicsLibraries(pid_t pid)
         }
     }
     return graphics;
+}
+
+std::vector<std::string> LibrariesFromOutsideTheStacksRoot(pid_t pid)
+{
+    const std::string root = TestSetting("GRADIENT_WINDOW_SDL_ROOT");
+    std::vector<std::string> outside;
+    if (root.empty() || TestSetting("GRADIENT_WINDOW_RUNNER").empty()) {
+        return outside;
+    }
+    const std::vector<std::string> mapped = MappedLibraries(pid);
+    std::copy_if(mapped.begin(), mapped.end(), std::back_inserter(outside),
+                 [&root](const std::string &library) { return library.rfind(root + "/", 0) != 0; });
+    return outside;
 }
 
 // The path of the first library mapped into the process whose name holds

@@ -15,6 +15,11 @@ std::vector<std::string> MappedLibraries(pid_t pid);
 // Those of them that implement OpenGL, EGL or Vulkan, or that such an
 // implementation loads (Mesa's drivers, LLVM).
 std::vector<std::string> MappedGraphicsLibraries(pid_t pid);
+// Those of them that lie outside the root of the stack the test runs on
+// (GRADIENT_WINDOW_SDL_ROOT, run through its loader): whatever the root
+// lacks, its loader takes from this machine. None on a stack that is loaded
+// beside this machine's own libraries.
+std::vector<std::string> LibrariesFromOutsideTheStacksRoot(pid_t pid);
 // The path of the SDL 1.2 library mapped into the process, or "".
 std::string LoadedSdlLibrary(pid_t pid);
 // What SDL_Linked_Version of that library reports, as {major, minor, patch},

@@ -150,6 +150,8 @@ TEST_F(FloatingWaylandTest, ShowsTheGradientPixelForPixelThroughTheCompositor)
 {
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
     EXPECT_EQ(view.shell, OnCompat() ? "xdg_shell" : "xwayland");
+    // SDL shows a Wayland window through EGL, which must be the stack's own.
+    EXPECT_EQ(LibrariesFromOutsideTheStacksRoot(run.pid), std::vector<std::string>{});
 }
 
 // Docks match a Wayland window to its menu entry by its app_id, an X one by

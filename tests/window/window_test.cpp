@@ -18,19 +18,6 @@ constexpr double QuitDeadlineSeconds = 1.0;
 
 using WindowTest = ProgramTest;
 
-// A stack run through a root of its own loads nothing of this machine's:
-// whatever the root lacked would otherwise come from this machine's libraries.
-static void ExpectLibrariesOfTheStacksRootAlone(pid_t pid)
-{
-    const std::string root = TestSetting("GRADIENT_WINDOW_SDL_ROOT");
-    if (root.empty() || TestSetting("GRADIENT_WINDOW_RUNNER").empty()) {
-        return;
-    }
-    for (const std::string &mapped : MappedLibraries(pid)) {
-        EXPECT_EQ(mapped.rfind(root + "/", 0), 0u) << mapped << " is not in " << root;
-    }
-}
-
 TEST_F(WindowTest, LoadsTheExpectedSdl)
 {
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
@@ -54,7 +41,7 @@ TEST_F(WindowTest, LoadsTheExpectedSdl)
     } else if (expected == "classic") {
         EXPECT_FALSE(IsSdl12Compat(version));
     }
-    ExpectLibrariesOfTheStacksRootAlone(run.pid);
+    EXPECT_EQ(LibrariesFromOutsideTheStacksRoot(run.pid), std::vector<std::string>{});
 }
 
 // The picture is drawn and shown in software: on sdl12-compat the program
@@ -346,6 +333,7 @@ TEST_P(UsersDrawingTest, IsKept)
     } else {
         EXPECT_TRUE(graphics.empty()) << "mapped: " << testing::PrintToString(graphics);
     }
+    EXPECT_EQ(LibrariesFromOutsideTheStacksRoot(run.pid), std::vector<std::string>{});
     Picture picture;
     ASSERT_TRUE(GrabWindow(server->connection, window, &picture));
     EXPECT_TRUE(ShowsTheReferenceScene(picture));
@@ -370,6 +358,8 @@ TEST_F(DeepColourScreen, ShowsThePictureOrReportsThatItCannot)
     ASSERT_TRUE(StartXServer(&deep, 30)) << "cannot start Xvfb at depth 30";
     if (OnCompat()) {
         ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture(&deep, {}, 10.0));
+        // SDL shows it through OpenGL, which must be the stack's own.
+        EXPECT_EQ(LibrariesFromOutsideTheStacksRoot(run.pid), std::vector<std::string>{});
         Key(deep.connection, XK_Escape, true);
         Key(deep.connection, XK_Escape, false);
         ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(QuitDeadlineSeconds));
