@@ -169,15 +169,19 @@ check_menu_entry() {
 # installed tree, and of what it says, nothing but the ALLOWED issues ("I:
 # tag [value]" lines, one a line) remains. Every validator may say that the
 # ID's reserved .example domain is no known one (cid-maybe-not-rdns).
+# The log is each entry's own: the two appstream entries share WORK and may
+# run at once.
 appstream_says() {
-    local allowed=$1 said
+    local allowed=$1 said log
     shift
-    LC_ALL=C "$@" validate --no-net --pedantic "$metainfo" > "$work/appstream.log" 2>&1 &&
-        LC_ALL=C "$@" validate-tree --no-net --pedantic "$root" >> "$work/appstream.log" 2>&1 ||
-        { cat "$work/appstream.log"; echo "appstreamcli: the entry does not validate"; exit 1; }
-    said=$(awk '/^[EWIP]: / { $2 = ""; print }' "$work/appstream.log" | sed 's/  / /' | sort -u |
+    log=$(mktemp "$work/appstream.XXXXXX.log")
+    LC_ALL=C "$@" validate --no-net --pedantic "$metainfo" > "$log" 2>&1 &&
+        LC_ALL=C "$@" validate-tree --no-net --pedantic "$root" >> "$log" 2>&1 ||
+        { cat "$log"; echo "appstreamcli: the entry does not validate"; exit 1; }
+    said=$(awk '/^[EWIP]: / { $2 = ""; print }' "$log" | sed 's/  / /' | sort -u |
            grep -vxF -e "I: cid-maybe-not-rdns" -e "$allowed" || true)
-    [[ -z $said ]] || { cat "$work/appstream.log"; echo "appstreamcli says: $said"; exit 1; }
+    [[ -z $said ]] || { cat "$log"; echo "appstreamcli says: $said"; exit 1; }
+    rm -f "$log"
     "$@" --version
 }
 appstream_entry() {
