@@ -24,15 +24,16 @@ snapshot=gradient-window-$version+git$date.${commit:0:7}.tar.gz
 as_tagger=(-c user.name=test -c user.email=test@example.org)
 
 # made CASE EXPECTED: scripts/release in the clone makes EXPECTED (a
-# tarball's name) beside its SHA256SUMS, or, EXPECTED "refused: WORDS...",
-# fails saying each of the words.
+# tarball's name) beside its SHA256SUMS, or, EXPECTED "refused:PHRASE;...",
+# fails saying each of the phrases.
 made() {
-    local case=$1 expected=$2 status=0 out=$work/$1 word
+    local case=$1 expected=$2 status=0 out=$work/$1 word words
     "$clone/scripts/release" "$out" > "$out.log" 2>&1 || status=$?
     if [[ $expected == refused:* ]]; then
         [[ $status -ne 0 ]] || { cat "$out.log"; echo "$case: a release was made, expected it refused"; exit 1; }
-        for word in ${expected#refused:}; do
-            grep -qF -- "$word" "$out.log" || { cat "$out.log"; echo "$case: the refusal does not name $word"; exit 1; }
+        IFS=';' read -ra words <<< "${expected#refused:}"
+        for word in "${words[@]}"; do
+            grep -qF -- "$word" "$out.log" || { cat "$out.log"; echo "$case: the refusal does not say '$word'"; exit 1; }
         done
         ! compgen -G "$out/*.tar.gz" > /dev/null || { echo "$case: refused, yet it left $(ls "$out")"; exit 1; }
     else
@@ -52,17 +53,17 @@ git -C "$clone" tag --delete "v$version" > /dev/null
 git -C "$clone" "${as_tagger[@]}" tag --annotate --message="$version" "v$version"
 made release-tag "gradient-window-$version.tar.gz"
 git -C "$clone" "${as_tagger[@]}" tag --annotate --message=other "v$version.99"
-made two-versions-tagged "refused: v$version.99 $version"
+made two-versions-tagged "refused:tagged v$version v$version.99;v$version alone"
 git -C "$clone" tag --delete "v$version.99" "v$version" > /dev/null
 git -C "$clone" "${as_tagger[@]}" tag --annotate --message=other "v$version.99"
-made other-version-tagged "refused: v$version.99 $version"
+made other-version-tagged "refused:tagged v$version.99;v$version alone"
 git -C "$clone" tag --delete "v$version.99" > /dev/null
 
 # NEWS a version behind: its top entry names another version than the tag.
 sed -i "1s/^gradient-window [^ ]* /gradient-window $version.98 /" "$clone/NEWS"
 git -C "$clone" "${as_tagger[@]}" commit --quiet -am "NEWS of another version"
 git -C "$clone" "${as_tagger[@]}" tag --annotate --message="$version" "v$version"
-made news-of-another-version "refused: NEWS $version.98"
+made news-of-another-version "refused:tag v$version, but;NEWS is $version.98"
 
 # A signed release: a key of the test's own, in its own GNUPGHOME.
 git -C "$clone" reset --quiet --hard "$commit"
