@@ -6,7 +6,8 @@
 # build dependencies are missing and what to run as root, and exits with
 # status 2, rather than failing on a command that is not there. The machine
 # is a directory of commands on PATH without sudo, whose dpkg knows no
-# installed package (dpkg-checkbuilddeps reads an empty status file).
+# installed package (dpkg-checkbuilddeps reads an empty status file); the
+# user speaks German.
 set -euo pipefail
 source=$1
 
@@ -27,7 +28,13 @@ chmod 755 "$machine/bin/dpkg-checkbuilddeps"
 as_user=()
 [[ $(id -u) -ne 0 ]] || as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 status=0
-"${as_user[@]}" env -i PATH="$machine/bin" LANG=de_DE.UTF-8 bash "$machine/scripts/install-packages" \
+# In German, made into a private LOCPATH, so that a word of dpkg's read in
+# the user's language would not be found.
+[[ -e /usr/share/i18n/locales/de_DE ]] ||
+    { echo "skipped: no /usr/share/i18n/locales/de_DE to make German from (Debian: locales)"; exit 77; }
+localedef -i de_DE -f UTF-8 "$machine/de_DE.UTF-8" ||
+    { echo "localedef cannot make de_DE.UTF-8"; exit 1; }
+"${as_user[@]}" env -i PATH="$machine/bin" LOCPATH="$machine" LANG=de_DE.UTF-8 bash "$machine/scripts/install-packages" \
     > "$machine/out" 2> "$machine/err" || status=$?
 cat "$machine/err"
 [[ $status -eq 2 ]] || { echo "exit status $status, not 2"; exit 1; }
