@@ -46,7 +46,7 @@ results() {
 # case_of NAME LOG-COMMAND EXPECTED-LINE...: the summary of a run whose release
 # step failed with that log holds each expected line, in that order.
 case_of() {
-    local name=$1 make_log=$2 logs=$work/$1 status=0 expected at=0 found
+    local name=$1 make_log=$2 logs=$work/$1 status=0 expected at=0 found lines
     shift 2
     mkdir -p "$logs"
     echo "passed in 1 s" > "$logs/packages.verdict"
@@ -64,9 +64,15 @@ case_of() {
         fi
         at=$found
     done
-    echo "$name: $(du -h "$logs/release.log" | cut -f1) log, summary of $(wc -l < "$logs/summary") lines"
+    lines=$(wc -l < "$logs/summary")
+    ((lines <= MostSummaryLines)) ||
+        { head -n 40 "$logs/summary"; echo "$name: a summary of $lines lines, expected at most $MostSummaryLines"; exit 1; }
+    echo "$name: $(du -h "$logs/release.log" | cut -f1) log, summary of $lines lines"
 }
 
+# The details show a few failed tests, each in some tens of lines: a
+# summary that grows with the log has copied it.
+MostSummaryLines=400
 verdicts=("  packages  passed in 1 s" "  release   FAILED in 9 s (status 8): see the log")
 count="tests: 1 passed, 1 failed, 1 skipped"
 case_of "a short log" "ctest_log 3 1" "${verdicts[@]}" \
