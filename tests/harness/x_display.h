@@ -29,8 +29,9 @@ struct XServer {
     ~XServer();
 };
 
-// A screen of 8 bits a channel; a depth of 30 has 10.
+// A screen of 8 bits a channel, and one of 10.
 constexpr int StandardDepth = 24;
+constexpr int DeepDepth = 30;
 
 // Whether the server offers its clients images in shared memory (MIT-SHM).
 // An SDL that uses them hands the server its own pixel words unconverted.

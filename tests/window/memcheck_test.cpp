@@ -36,7 +36,7 @@ TEST_F(MemcheckSession, StartDrawInputAndEscapeRaiseNoError)
     // for SDL's event queue, each taken in before the next.
     for (int round = 0; round < 10; ++round) {
         SendOrdinaryInput(server->connection, window, round);
-        ASSERT_NO_FATAL_FAILURE(WaitUntilInputIsTakenIn(60.0));
+        ASSERT_TRUE(InputIsTakenIn(60.0));
     }
     Key(server->connection, XK_Escape, true);
     Key(server->connection, XK_Escape, false);

@@ -214,11 +214,6 @@ testing::AssertionResult ProgramTest::InputIsTakenIn(double seconds)
     return testing::AssertionSuccess();
 }
 
-void ProgramTest::WaitUntilInputIsTakenIn(double seconds)
-{
-    ASSERT_TRUE(InputIsTakenIn(seconds));
-}
-
 void ExpectCleanExitWithin(ProgramRun *run, double seconds)
 {
     Clock::time_point sent = Clock::now();

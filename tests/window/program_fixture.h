@@ -103,8 +103,6 @@ class ProgramTest : public testing::Test
     // so far and still polls: twice a repaint asked for and seen to be made
     // (ProgramRepaints), the failure of the first that was not.
     testing::AssertionResult InputIsTakenIn(double seconds = 2.0);
-    // Fails the test unless InputIsTakenIn.
-    void WaitUntilInputIsTakenIn(double seconds = 2.0);
     // Key presses through XTest on the suite's server. A key still held when
     // the test ends is released by TearDown, so that no test starts with a
     // key held down.

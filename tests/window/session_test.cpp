@@ -49,7 +49,7 @@ TEST_F(InputFlood, HundredThousandEventsLeaveItUpAndItsMemoryFlat)
         sent += sendRounds();
         ASSERT_TRUE(ProgramRepaints(10.0)) << "after " << sent << " events";
     }
-    ASSERT_NO_FATAL_FAILURE(WaitUntilInputIsTakenIn());
+    ASSERT_TRUE(InputIsTakenIn());
     const double floodSeconds = SecondsSince(start);
     const long after = StatusKibibytes(run.pid, "VmRSS");
     std::cout << sent << " events in " << floodSeconds << " s; resident memory " << before

@@ -179,7 +179,7 @@ class DeepScreenStartTest : public ProgramTest, public testing::WithParamInterfa
 TEST_P(DeepScreenStartTest, KeepsTheUsersSettingsAndShowsThePicture)
 {
     XServer deep;
-    ASSERT_TRUE(StartXServer(&deep, 30)) << "cannot start Xvfb at depth 30";
+    ASSERT_TRUE(StartXServer(&deep, DeepDepth)) << "cannot start Xvfb at depth " << DeepDepth;
     const std::string directory = MakeTemporaryDirectory("start-settings");
     ASSERT_FALSE(directory.empty());
     const std::string probeFile = directory + "/settings";

@@ -83,7 +83,7 @@ TEST_P(IgnoredQuitSignal, StaysIgnoredAndTheOtherStillEndsTheProgram)
     ASSERT_EQ(kill(run.pid, kind.ignored), 0);
     // Still polling once the signal has been delivered: the repaints asked
     // for after it are made.
-    ASSERT_NO_FATAL_FAILURE(WaitUntilInputIsTakenIn());
+    ASSERT_TRUE(InputIsTakenIn());
     ASSERT_FALSE(HasEnded(&run)) << "the ignored signal ended the program (" << DescribeStatus(&run)
                                  << ")";
     ASSERT_EQ(kill(run.pid, kind.ending), 0);

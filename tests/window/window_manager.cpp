@@ -36,6 +36,16 @@ std::vector<Window> ManagedWindows(Display *connection)
 
 // Maps a probe window, waits at most seconds for the manager to take it in
 // (less, once the manager has ended), and destroys it again.
+// A command's words as a failure names them, each followed by a space.
+static std::string CommandText(const std::vector<std::string> &command)
+{
+    std::string text;
+    for (const std::string &word : command) {
+        text += word + " ";
+    }
+    return text;
+}
+
 static bool ProbeIsManaged(Display *connection, double seconds, ProgramRun *manager)
 {
     const Window probe =
@@ -84,9 +94,7 @@ std::string StartWindowManager(ProgramRun *manager, XServer *on,
         return "";
     }
     std::ostringstream failure;
-    for (const std::string &word : command) {
-        failure << word << " ";
-    }
+    failure << CommandText(command);
     if (HasEnded(manager)) {
         failure << "ended (" << DescribeStatus(manager) << ") before it managed windows";
     } else {
@@ -120,9 +128,6 @@ std::string AskWindowManager(const std::string &display, Window window,
         return "";
     }
     std::ostringstream failed;
-    for (const std::string &word : command) {
-        failed << word << " ";
-    }
-    failed << "did not succeed within " << Seconds << " s";
+    failed << CommandText(command) << "did not succeed within " << Seconds << " s";
     return failed.str();
 }

@@ -355,7 +355,7 @@ using DeepColourScreen = ProgramTest;
 TEST_F(DeepColourScreen, ShowsThePictureOrReportsThatItCannot)
 {
     XServer deep;
-    ASSERT_TRUE(StartXServer(&deep, 30)) << "cannot start Xvfb at depth 30";
+    ASSERT_TRUE(StartXServer(&deep, DeepDepth)) << "cannot start Xvfb at depth " << DeepDepth;
     if (OnCompat()) {
         ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture(&deep, {}, 10.0));
         // SDL shows it through OpenGL, which must be the stack's own.
