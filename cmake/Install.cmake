@@ -29,8 +29,9 @@ endif()
 set(RELEASE_DATE ${CMAKE_MATCH_1})
 
 # The scene's size, written once in app/scene.h: the window's size in the
-# package description, the manual page and the software-centre entry, and
-# the size of the screenshot that entry shows.
+# manual page and the software-centre entry, and the size of the screenshot
+# that entry shows. debian/control's description writes it by hand, and a
+# test holds it to app/scene.h.
 file(STRINGS ${PROJECT_SOURCE_DIR}/app/scene.h scene_sizes
      REGEX "^constexpr int Scene(Width|Height) = [0-9]+;")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/scene.h)
