@@ -421,7 +421,10 @@ static bool TimeFirstFrame(Desktop *desktop, Row *row)
     row->runs.seconds.push_back(SecondsSince(start));
     shown = shown && (!wayland || WaitUntil(FrameDeadlineSeconds,
                                             [&] { return CornerOnScreen(desktop->compositor); }));
-    row->runs.peakKibibytes.push_back(StatusKibibytes(pid, "VmHWM"));
+    // A peak that cannot be read makes the run one without a figure.
+    const long peak = StatusKibibytes(pid, "VmHWM");
+    row->runs.peakKibibytes.push_back(peak);
+    shown = shown && peak >= 0;
     const std::set<std::string> libraries = GraphicsLibraries(pid);
     row->runs.graphicsLibraries.insert(libraries.begin(), libraries.end());
     StopProgram(&run);
@@ -442,7 +445,7 @@ static std::string Measure(Condition *condition)
     for (int round = 0; round < condition->rounds; ++round) {
         for (Row &row : condition->rows) {
             if (!TimeFirstFrame(&desktop, &row)) {
-                return row.name + " showed no frame";
+                return row.name + " showed no frame, or its peak size could not be read";
             }
         }
     }
@@ -464,15 +467,14 @@ static std::string Joined(const std::set<std::string> &words)
     return joined.empty() ? "no OpenGL" : joined;
 }
 
-// The row's figures, against the condition's floor and gradient-window on
-// the classic library (or on the first stack).
+// The row's figures, against the condition's floor and, where the run has
+// it, gradient-window on the classic library.
 static void ReportRow(benchmark::State &state, const Row &row, const Condition &condition)
 {
     const Row &floor = condition.rows.front();
     auto classic = std::find_if(condition.rows.begin(), condition.rows.end(), [](const Row &row) {
         return row.name == std::string("program/") + ClassicStack;
     });
-    const Row &reference = classic != condition.rows.end() ? *classic : condition.rows[1];
     const double median = Median(row.runs.seconds);
     const long peak = Median(row.runs.peakKibibytes);
     for (auto _ : state) {
@@ -480,10 +482,12 @@ static void ReportRow(benchmark::State &state, const Row &row, const Condition &
     }
     state.counters["ms"] = median * 1000;
     state.counters["x_floor"] = median / Median(floor.runs.seconds);
-    state.counters["x_classic"] = median / Median(reference.runs.seconds);
     state.counters["peak_MiB"] = static_cast<double>(peak) / 1024;
-    state.counters["peak_over_classic_MiB"] =
-        static_cast<double>(peak - Median(reference.runs.peakKibibytes)) / 1024;
+    if (classic != condition.rows.end()) {
+        state.counters["x_classic"] = median / Median(classic->runs.seconds);
+        state.counters["peak_over_classic_MiB"] =
+            static_cast<double>(peak - Median(classic->runs.peakKibibytes)) / 1024;
+    }
     state.SetLabel(Joined(row.runs.graphicsLibraries));
 }
 
