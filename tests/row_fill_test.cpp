@@ -100,9 +100,9 @@ static bool ProcessorRunsAvx()
 }
 #endif
 
-// The form the README promises for this processor, from the test's own look
-// at it: on x86-64 AVX where the processor runs it, otherwise SSE2; SSE2 on
-// 32-bit x86; the plain loop elsewhere.
+// The form docs/where-it-runs.md promises for this processor, from the test's
+// own look at it: on x86-64 AVX where the processor runs it, otherwise SSE2;
+// SSE2 on 32-bit x86; the plain loop elsewhere.
 static std::string FormThisProcessorShouldGet()
 {
 #if defined(__x86_64__)

@@ -225,7 +225,7 @@ TEST_F(TilingWaylandTest, FixedSizeWindowFloatsAtItsSizeWhereSdlSaysSoInTime)
         EXPECT_TRUE(view.floating);
         EXPECT_TRUE(ShowsTheReferenceScene(picture));
     } else {
-        // What the README states for this SDL 2: tiled, the picture scaled.
+        // What docs/where-it-runs.md states for this SDL 2: tiled, the picture scaled.
         EXPECT_FALSE(view.floating);
         EXPECT_FALSE(view.width == ReferenceScene().width &&
                      view.height == ReferenceScene().height);
