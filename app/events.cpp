@@ -1,6 +1,7 @@
 // events.cpp: decides which events end the program, and repaints on the way.
 
 #include "events.h"
+#include "quit_keys.h"
 #include "scene.h"
 #include "signals.h"
 
@@ -12,7 +13,7 @@ bool QuitRequested()
     if (SDL_PollEvent(&CurrentEvent) == 1) {
         switch (CurrentEvent.type) {
         case SDL_KEYDOWN:
-            quit = CurrentEvent.key.keysym.sym == SDLK_ESCAPE;
+            quit = IsQuitKey(CurrentEvent.key.keysym.sym);
             break;
         case SDL_QUIT:
             quit = true;

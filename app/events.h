@@ -11,8 +11,9 @@
 extern SDL_Event CurrentEvent;
 
 // Takes at most one event from SDL's queue into CurrentEvent and answers true
-// when it asks the program to end: an Escape key-down (whatever the modifiers)
-// or SDL's quit event, or once a quit signal has arrived (QuitSignalArrived).
+// when it asks the program to end: a key-down of a quit key (IsQuitKey,
+// whatever the modifiers) or SDL's quit event, or once a quit signal has
+// arrived (QuitSignalArrived).
 // An expose event is no quit request, but presents the scene again first
 // (PresentSceneAgain); any other event is dropped. Never waits.
 bool QuitRequested();

@@ -1,5 +1,5 @@
 // gradient-window: shows a four-corner colour gradient in a window of the
-// scene's size (scene.h) until Escape is pressed or the window is closed.
+// scene's size (scene.h) until a quit key is pressed or the window is closed.
 //
 // The picture is computed once at start-up and shown once. The loop then polls
 // without pausing, so the program stays responsive to the very next event.

@@ -2,6 +2,8 @@
 
 #include "scene.h"
 
+#include "gradient.h"
+
 SDL_Surface *Screen = nullptr;
 
 void DrawScene()

@@ -1,18 +1,12 @@
-// scene.h: the program's one picture.
+// scene.h: the program's one picture, drawn (its size and colours:
+// scene_constants.h).
 
 #ifndef SCENE_H
 #define SCENE_H
 
-#include "gradient.h"
+#include "scene_constants.h"
 
 #include <SDL.h>
-
-// The picture fills the whole window.
-constexpr int SceneWidth = 512;
-constexpr int SceneHeight = 512;
-
-// Red top left, green top right, blue bottom right, white bottom left.
-inline constexpr CornerColors SceneCorners = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF};
 
 // The display surface the scene is drawn on. Set by the program once SDL has
 // opened the window; it belongs to SDL.

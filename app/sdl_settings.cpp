@@ -31,7 +31,7 @@ constexpr const char *NoWindowSync = "0";
 // Xlib's input method, which every SDL opens on X11, first reads the locale's
 // whole compose table (thousands of lines for UTF-8, about 8 ms); so does
 // libxkbcommon for SDL 2 and 3 on Wayland. The program takes no text, only
-// Escape, so an empty table loses it nothing.
+// its quit keys, so an empty table loses it nothing.
 constexpr const char *ComposeFileSetting = "XCOMPOSEFILE";
 constexpr const char *EmptyFile = "/dev/null";
 

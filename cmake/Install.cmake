@@ -28,39 +28,19 @@ if(NOT top MATCHES "^gradient-window [^ ]+ \\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[
 endif()
 set(RELEASE_DATE ${CMAKE_MATCH_1})
 
-# The scene's size, written once in app/scene.h: the window's size in the
-# manual page and the software-centre entry, and the size of the screenshot
-# that entry shows. debian/control's description writes it by hand, and a
-# test holds it to app/scene.h.
-file(STRINGS ${PROJECT_SOURCE_DIR}/app/scene.h scene_sizes
-     REGEX "^constexpr int Scene(Width|Height) = [0-9]+;")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/scene.h)
-foreach(line ${scene_sizes})
-  if(line MATCHES "Scene(Width|Height) = ([0-9]+);")
-    string(TOUPPER ${CMAKE_MATCH_1} dimension)
-    set(SCENE_${dimension} ${CMAKE_MATCH_2})
-  endif()
-endforeach()
-if(NOT SCENE_WIDTH OR NOT SCENE_HEIGHT)
-  message(FATAL_ERROR "app/scene.h: no SceneWidth and SceneHeight")
-endif()
+# The scene's size, its corners' colours and the quit keys, from the
+# scene-facts reader (cmake/SceneFacts.cmake): named in the manual page and the software-centre entry
+# (with the size of the screenshot that entry shows). debian/control's
+# description writes the size by hand; tests hold it and every text that
+# names a colour or a quit key to the facts.
+include(${CMAKE_CURRENT_LIST_DIR}/SceneFacts.cmake)
 
-# The scene's corners, written once in app/scene.h, named in the manual page
-# and the software-centre entry: the eight corners of the colour cube by
-# their names, any other colour as #RRGGBB (the fourth channel shows nowhere).
-# A test holds every text that names them to app/scene.h.
-file(STRINGS ${PROJECT_SOURCE_DIR}/app/scene.h scene_corners REGEX "SceneCorners = {")
-set(digit "[0-9A-Fa-f]")
-set(corner "0x(${digit}${digit}${digit}${digit}${digit}${digit})${digit}${digit}")
-if(NOT scene_corners MATCHES "{${corner}, ${corner}, ${corner}, ${corner}}")
-  message(FATAL_ERROR "app/scene.h: no SceneCorners of four 0xRRGGBBAA colours")
-endif()
+# The corners: the eight corners of the colour cube by their names, any other
+# colour as #RRGGBB (the fourth channel shows nowhere).
 set(colour_cube 000000 black FF0000 red 00FF00 green 0000FF blue
                 FFFF00 yellow 00FFFF cyan FF00FF magenta FFFFFF white)
-set(match 1)
 foreach(place TOP_LEFT TOP_RIGHT BOTTOM_RIGHT BOTTOM_LEFT)
-  string(TOUPPER ${CMAKE_MATCH_${match}} colour)
-  math(EXPR match "${match} + 1")
+  string(SUBSTRING ${SCENE_${place}} 0 6 colour)
   list(FIND colour_cube ${colour} at)
   if(at EQUAL -1)
     set(SCENE_${place}_COLOUR "#${colour}")
@@ -70,29 +50,15 @@ foreach(place TOP_LEFT TOP_RIGHT BOTTOM_RIGHT BOTTOM_LEFT)
   endif()
 endforeach()
 
-# The keys that end the program, written once in its quit test
-# (app/events.cpp, each compared as "keysym.sym == SDLK_NAME"), named in the
-# manual page and the software-centre entry as keyboards label them:
-# "Escape", "Q", "F10"; two or more as "Escape or Q".
-file(STRINGS ${PROJECT_SOURCE_DIR}/app/events.cpp quit_lines REGEX "keysym\\.sym == SDLK_")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/events.cpp)
-string(REGEX MATCHALL "== SDLK_[A-Za-z0-9_]+" quit_keys "${quit_lines}")
-if(NOT quit_keys)
-  message(FATAL_ERROR "app/events.cpp: no key compared as keysym.sym == SDLK_NAME")
+# The quit keys as the texts say them: "Escape"; "Escape or Q"; "Escape, Q
+# or F10".
+set(QUIT_KEYS ${QUIT_KEY_LABELS})
+list(POP_BACK QUIT_KEYS last_key)
+list(JOIN QUIT_KEYS ", " QUIT_KEYS)
+if(NOT QUIT_KEYS STREQUAL "")
+  string(APPEND QUIT_KEYS " or ")
 endif()
-set(QUIT_KEYS "")
-foreach(key ${quit_keys})
-  string(REGEX REPLACE "^== SDLK_" "" key ${key})
-  string(SUBSTRING ${key} 0 1 first)
-  string(SUBSTRING ${key} 1 -1 rest)
-  string(TOUPPER ${first} first)
-  string(TOLOWER "${rest}" rest)
-  if(QUIT_KEYS)
-    string(REGEX REPLACE " or " ", " QUIT_KEYS "${QUIT_KEYS}")
-    string(APPEND QUIT_KEYS " or ")
-  endif()
-  string(APPEND QUIT_KEYS ${first}${rest})
-endforeach()
+string(APPEND QUIT_KEYS ${last_key})
 
 set(GENERATED ${CMAKE_CURRENT_BINARY_DIR}/generated)
 configure_file(${DATA}/gradient-window.1.in ${GENERATED}/gradient-window.1 @ONLY)
@@ -103,14 +69,8 @@ install(TARGETS gradient-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${DATA}/${APPSTREAM_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${GENERATED}/${APPSTREAM_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-# The icons' sizes, written once in tools/icon_sizes.h.
-file(STRINGS ${PROJECT_SOURCE_DIR}/tools/icon_sizes.h icon_sizes
-     REGEX "^constexpr int IconSizes\\[\\] = {[0-9, ]+};")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/icon_sizes.h)
-if(NOT icon_sizes MATCHES "{([0-9, ]+)}")
-  message(FATAL_ERROR "tools/icon_sizes.h: no IconSizes")
-endif()
-string(REPLACE ", " ";" ICON_SIZES "${CMAKE_MATCH_1}")
+# The icons at each of their sizes (tools/icon_sizes.h, from the scene-facts
+# reader).
 foreach(size ${ICON_SIZES})
   install(FILES ${DATA}/icons/${size}x${size}/gradient-window.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)

@@ -3,6 +3,7 @@
 
 #include "events.h"
 #include "ordinary_keys.h"
+#include "quit_keys.h"
 #include "reference_scene.h"
 #include "scene.h"
 #include "surface_pixels.h"
@@ -161,4 +162,37 @@ TEST_F(SceneTest, WithoutAGradientSkipsTheCopyAndStillFlips)
     EXPECT_EQ(Wrapped.flips, 1);
     EXPECT_EQ(PixelWord(Screen, 0, 0) & 0x00FFFFFF, 0x00123456u);
     EXPECT_EQ(PixelWord(Screen, SceneWidth - 1, SceneHeight - 1) & 0x00FFFFFF, 0x00123456u);
+}
+
+// Every key SDL 1.2 has, pressed and released: a key-down ends the program
+// exactly where the key is one of QuitKeys, whatever form the loop's key test
+// takes; a key-up never does.
+TEST_F(QuitTest, KeyDownEndsTheProgramExactlyForTheQuitKeys)
+{
+    for (int key = SDLK_FIRST; key < SDLK_LAST; ++key) {
+        const SDLKey sym = static_cast<SDLKey>(key);
+        bool listed = false;
+        for (const QuitKey &quit : QuitKeys) {
+            listed = listed || quit.key == sym;
+        }
+        SCOPED_TRACE(testing::Message() << "SDL key " << key << " (" << SDL_GetKeyName(sym) << ")"
+                                        << (listed ? ", a quit key" : ""));
+        Push(KeyEvent(SDL_KEYDOWN, sym));
+        EXPECT_EQ(QuitRequested(), listed);
+        Push(KeyEvent(SDL_KEYUP, sym));
+        EXPECT_FALSE(QuitRequested());
+    }
+}
+
+// The tests press OrdinaryKeys as keys the program must ignore: a key made a
+// quit key must leave that list.
+TEST(QuitKeys, NoneIsAmongTheOrdinaryKeys)
+{
+    for (const QuitKey &quit : QuitKeys) {
+        for (const OrdinaryKey &key : OrdinaryKeys) {
+            EXPECT_NE(key.sdl, quit.key) << quit.label
+                                         << " is a quit key (app/quit_keys.h) and also in "
+                                            "OrdinaryKeys (tests/support/ordinary_keys.h)";
+        }
+    }
 }

@@ -1,5 +1,6 @@
 // icon_sizes.h: the sizes of the program's icons, in pixels a side. The
-// install rules and the package test read them from here.
+// install rules and the package test read them through the scene-facts
+// reader (tools/scene_facts.cpp).
 
 #ifndef ICON_SIZES_H
 #define ICON_SIZES_H

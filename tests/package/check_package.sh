@@ -25,9 +25,10 @@
 #                      the AppStream entry is valid, to this machine's
 #                      appstreamcli or the one given (a command, its words),
 #                      launches the menu entry and carries VERSION
-#   sizes_in_texts ID  the package description, the manual page and the
-#                      AppStream entry give the window's size as app/scene.h
-#                      sets it, and no other size
+#   sizes_in_texts ID WIDTH HEIGHT
+#                      the package description, the manual page and the
+#                      AppStream entry give the window's size as the scene's
+#                      facts have it (WIDTH x HEIGHT), and no other size
 #   manual_page VERSION
 #                      man renders the page without a complaint, of VERSION
 #   files_as_installed the package holds the files `cmake --install` puts in
@@ -205,11 +206,8 @@ check_appstream_newer() {
 }
 
 check_sizes_in_texts() {
-    local id=$1 scene_width scene_height text said
+    local id=$1 scene_width=$2 scene_height=$3 text said
     packages
-    scene_width=$(sed -n 's/^constexpr int SceneWidth = \([0-9]*\);$/\1/p' "$source/app/scene.h")
-    scene_height=$(sed -n 's/^constexpr int SceneHeight = \([0-9]*\);$/\1/p' "$source/app/scene.h")
-    [[ -n $scene_width && -n $scene_height ]] || { echo "app/scene.h gives no SceneWidth and SceneHeight"; exit 1; }
     sizes_said() {
         grep -oE '[0-9]+ *(x|×|\\\(mu) *[0-9]+' | sed -E 's/ *(x|×|\\\(mu) */x/' | sort -u | paste -s -d ' '
     }
@@ -218,7 +216,7 @@ check_sizes_in_texts() {
                 "software-centre entry:$(cat "$root/usr/share/metainfo/$id.metainfo.xml")"; do
         said=$(echo "${text#*:}" | sizes_said)
         [[ $said == "${scene_width}x$scene_height" ]] ||
-            { echo "the ${text%%:*} gives the size as ${said:-nothing}, app/scene.h as ${scene_width}x$scene_height"; exit 1; }
+            { echo "the ${text%%:*} gives the size as ${said:-nothing}, the scene's facts as ${scene_width}x$scene_height"; exit 1; }
     done
     echo "the texts give the size as ${scene_width}x$scene_height"
 }

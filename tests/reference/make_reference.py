@@ -1,13 +1,14 @@
 #!/usr/bin/python3
 """Writes the reference data the tests hold the gradient builder to.
 
-    tests/reference/make_reference.py        (scripts/remake-data runs it)
+    tests/reference/make_reference.py READER   (scripts/remake-data runs it)
 
 This is a second, deliberately plain account of the gradient's arithmetic
 (see gradient/gradient.h), written apart from the builder and sharing no code
 with it: Python's floats are IEEE 754 doubles, its int / int division rounds
-once, and int() truncates toward zero. It reads the scene's size and corners
-from app/scene.h and writes, beside itself,
+once, and int() truncates toward zero. It takes the scene's size and corners
+from the scene-facts reader READER (tools/scene_facts.cpp, which the build
+makes) and writes, beside itself,
 
   scene.png           the program's scene, RGB;
   gradient_digests.h  for each case below, a digest of its pixel words
@@ -17,8 +18,10 @@ Before it writes anything, it checks its own arithmetic against pixels worked
 out by hand (KNOWN_PIXELS) and stops if one differs.
 
 The data are committed, and the tests hold the builder to them alone. Run it
-again when the scene changes or to add a case, and check that the other
-digests stay as they were.
+again when the scene changes or to add a case. The cases of the table have
+corners of their own, so that a change of the scene changes only the scene's
+two digests (its size, and one off it) and the scene's picture; every other
+digest stays as it was.
 
     tests/reference/make_reference.py --words WIDTH HEIGHT C1 C2 C3 C4
 
@@ -27,46 +30,31 @@ hexadecimal: where a digest differs, the test names the first pixel that does.
 """
 
 import os
-import re
 import struct
 import sys
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SCENE_HEADER = os.path.join(HERE, "..", "..", "app", "scene.h")
+sys.path.insert(0, os.path.dirname(HERE))
+from scene_facts import read_facts  # noqa: E402 (beside the tests, one level up)
 
-
-def read_scene(path):
-    """(width, height, corners) as app/scene.h defines them."""
-    with open(path) as header:
-        text = header.read()
-
-    def constant(name):
-        return int(re.search(r"\b%s\s*=\s*(\d+)\s*;" % name, text).group(1))
-
-    corners = re.search(r"\bSceneCorners\s*=\s*\{([^}]*)\}", text).group(1)
-    return (constant("SceneWidth"), constant("SceneHeight"),
-            tuple(int(word, 16) for word in re.findall(r"0x[0-9A-Fa-f]{8}", corners)))
-
-
-SCENE_WIDTH, SCENE_HEIGHT, SCENE = read_scene(SCENE_HEADER)
-
-# One case a line: width, height, the four corners (the scene's, or four
-# 0xRRGGBBAA colours clockwise from the top left), and what the case shows. The
-# scene's own size and one off it follow the table.
+# One case a line: width, height, the four corners (0xRRGGBBAA, clockwise from
+# the top left), and what the case shows. The red, green, blue and white
+# corners are those the pixels below were worked out for by hand. The scene's
+# own size and one off it follow the table, in the scene's colours.
 CASE_TABLE = """
-    2     2  scene                                    the corners alone
-    3     3  scene                                    one step between corners
-    4     4  scene                                    a square of even side
-    5     7  scene                                    odd, taller than wide
-    7     5  scene                                    odd, wider than tall
-    2  1000  scene                                    narrow and tall
- 1000     2  scene                                    wide and flat
-   33    17  scene                                    a row of 33: vector groups and a remainder
-  101   103  scene                                    primes
-  257   509  scene                                    odd row count for the four-row groups
- 3001     7  scene                                    rows of thousands
-16383     3  scene                                    the widest row SDL 1.2 can hold
+    2     2  FF0000FF 00FF00FF 0000FFFF FFFFFFFF      the corners alone
+    3     3  FF0000FF 00FF00FF 0000FFFF FFFFFFFF      one step between corners
+    4     4  FF0000FF 00FF00FF 0000FFFF FFFFFFFF      a square of even side
+    5     7  FF0000FF 00FF00FF 0000FFFF FFFFFFFF      odd, taller than wide
+    7     5  FF0000FF 00FF00FF 0000FFFF FFFFFFFF      odd, wider than tall
+    2  1000  FF0000FF 00FF00FF 0000FFFF FFFFFFFF      narrow and tall
+ 1000     2  FF0000FF 00FF00FF 0000FFFF FFFFFFFF      wide and flat
+   33    17  FF0000FF 00FF00FF 0000FFFF FFFFFFFF      a row of 33: vector groups and a remainder
+  101   103  FF0000FF 00FF00FF 0000FFFF FFFFFFFF      primes
+  257   509  FF0000FF 00FF00FF 0000FFFF FFFFFFFF      odd row count for the four-row groups
+ 3001     7  FF0000FF 00FF00FF 0000FFFF FFFFFFFF      rows of thousands
+16383     3  FF0000FF 00FF00FF 0000FFFF FFFFFFFF      the widest row SDL 1.2 can hold
     7     5  80402010 80402010 80402010 80402010      four equal corners
    64    64  00000000 00000000 00000000 00000000      all black, fourth channel 0
    64    64  FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF      all white, fourth channel 255
@@ -84,19 +72,16 @@ def parse_cases(table):
     cases = []
     for line in table.strip().splitlines():
         words = line.split()
-        width, height = int(words[0]), int(words[1])
-        if words[2] == "scene":
-            corners, shows = SCENE, words[3:]
-        else:
-            corners, shows = tuple(int(word, 16) for word in words[2:6]), words[6:]
-        cases.append((width, height, corners, " ".join(shows)))
+        corners = tuple(int(word, 16) for word in words[2:6])
+        cases.append((int(words[0]), int(words[1]), corners, " ".join(words[6:])))
     return cases
 
 
-CASES = parse_cases(CASE_TABLE) + [
-    (SCENE_WIDTH, SCENE_HEIGHT, SCENE, "the program's scene"),
-    (SCENE_WIDTH - 1, SCENE_HEIGHT + 1, SCENE, "the scene's colours one off its size"),
-]
+def scene_cases(width, height, corners):
+    """The scene itself, and its colours one off its size."""
+    return [(width, height, corners, "the program's scene"),
+            (width - 1, height + 1, corners, "the scene's colours one off its size")]
+
 
 # Pixels worked out by hand for red, green, blue and white corners (clockwise
 # from the top left): (width, height, x, y, (red, green, blue)).
@@ -168,7 +153,7 @@ def write_png(path, rows):
                   chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def write_digests(path):
+def write_digests(path, cases):
     lines = [
         "// gradient_digests.h: digests of the pixel words 0xAARRGGBB of gradients,",
         "// row by row, 64-bit FNV-1a over each word's bytes, least significant first.",
@@ -190,7 +175,7 @@ def write_digests(path):
         "// clang-format off",
         "const GradientDigest GradientDigests[] = {",
     ]
-    for width, height, corners, shows in CASES:
+    for width, height, corners, shows in cases:
         listed = ", ".join("0x%08X" % c for c in corners)
         lines.append('    {%d, %d, {%s}, 0x%016XULL, "%s"},' %
                      (width, height, listed, digest(gradient(width, height, corners)), shows))
@@ -225,11 +210,15 @@ def main():
             sys.exit("usage: make_reference.py --words WIDTH HEIGHT C1 C2 C3 C4")
         print_words(sys.argv[2:])
         return
+    if len(sys.argv) != 2:
+        sys.exit("usage: make_reference.py READER | --words WIDTH HEIGHT C1 C2 C3 C4")
     wrong = check_known_pixels()
     if wrong:
         sys.exit("make_reference.py: wrong known pixels:\n  " + "\n  ".join(wrong))
-    write_png(os.path.join(HERE, "scene.png"), gradient(SCENE_WIDTH, SCENE_HEIGHT, SCENE))
-    write_digests(os.path.join(HERE, "gradient_digests.h"))
+    scene = read_facts(sys.argv[1])
+    write_png(os.path.join(HERE, "scene.png"), gradient(scene.width, scene.height, scene.corners))
+    write_digests(os.path.join(HERE, "gradient_digests.h"),
+                  parse_cases(CASE_TABLE) + scene_cases(scene.width, scene.height, scene.corners))
 
 
 if __name__ == "__main__":
