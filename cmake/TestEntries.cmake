@@ -99,13 +99,31 @@ function(runner_setting command variable)
   set(${variable} "GRADIENT_WINDOW_RUNNER=${words}" PARENT_SCOPE)
 endfunction()
 
+# The sanitizers' settings of a test on the classic SDL 1.2 and on
+# sdl12-compat, empty unless GRADIENT_WINDOW_SANITIZE: under the sanitizers
+# any report fails the test. Leaks are checked on the classic SDL 1.2, with
+# the suppressions file naming what is not ours (its path quoted: the
+# sanitizers split their options at spaces). sdl12-compat and the Mesa
+# libraries SDL 2 loads leak at exit, partly from modules unloaded by then,
+# which no suppression can name: there leak checks are off, and the classic
+# runs and the valgrind session check our leaks.
+set(CLASSIC_SANITIZER_SETTINGS "")
+set(COMPAT_SANITIZER_SETTINGS "")
+if(GRADIENT_WINDOW_SANITIZE)
+  set(sanitizer_settings
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    "LSAN_OPTIONS=suppressions='${PROJECT_SOURCE_DIR}/tests/suppressions/lsan.supp':print_suppressions=0")
+  set(CLASSIC_SANITIZER_SETTINGS ${sanitizer_settings} "ASAN_OPTIONS=detect_leaks=1")
+  set(COMPAT_SANITIZER_SETTINGS ${sanitizer_settings} "ASAN_OPTIONS=detect_leaks=0")
+endif()
+
 # library_stack(entry name_variable environment_variable)
 #
 # For an entry NAME=DIRECTORIES of SDL_LIBRARY_STACKS (tests/CMakeLists.txt):
 # its name, and the environment of a test on it. The library is loaded from
 # DIRECTORIES by this machine's own loader, beside this machine's libraries,
 # and must come from the first of them; with none, it is the system's own.
-# Only the classic library is held to leak checks (see SANITIZER_SETTINGS).
+# Only the classic library is held to leak checks (CLASSIC_SANITIZER_SETTINGS).
 function(library_stack entry name_variable environment_variable)
   stack_entry("${entry}" name directories)
   string(REGEX REPLACE ":.*" "" first "${directories}")
