@@ -4,45 +4,9 @@
 // frame). Counted from the root window's events, from before the start until
 // the picture is up.
 
-#include "files.h"
-#include "program_fixture.h"
-#include "window_manager.h"
+#include "window_manager_fixture.h"
 
-// How long a manager may take to start.
-constexpr double ManagerSeconds = 10.0;
-
-struct Manager {
-    const char *name{};
-    // Empty: no window manager.
-    std::vector<std::string> command;
-};
-
-class OneWindowTest : public ProgramTest, public testing::WithParamInterface<Manager>
-{
-  protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
-        if (GetParam().command.empty()) {
-            return;
-        }
-        home = MakeTemporaryDirectory("window-manager");
-        ASSERT_FALSE(home.empty());
-        const std::string failed =
-            StartWindowManager(&manager, server, GetParam().command, home, {}, ManagerSeconds);
-        ASSERT_TRUE(failed.empty()) << GetParam().name << ": " << failed;
-    }
-
-    void TearDown() override
-    {
-        ProgramTest::TearDown();
-        StopProgram(&manager);
-        RemoveTree(home);
-    }
-
-    ProgramRun manager;
-    std::string home;
-};
+using OneWindowTest = WindowManagerFixture;
 
 TEST_P(OneWindowTest, MakesAndMapsOneWindowOnce)
 {
@@ -54,6 +18,7 @@ TEST_P(OneWindowTest, MakesAndMapsOneWindowOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, OneWindowTest,
-                         testing::Values(Manager{"NoWindowManager", {}},
-                                         Manager{"Openbox", {"openbox", "--sm-disable"}}),
-                         CaseName<Manager>);
+                         testing::Values(WindowManagerKind{"NoWindowManager", {}, {}, {}},
+                                         WindowManagerKind{
+                                             "Openbox", {"openbox", "--sm-disable"}, {}, {}}),
+                         CaseName<WindowManagerKind>);

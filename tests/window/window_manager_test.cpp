@@ -2,33 +2,14 @@
 // survives being covered and minimised, and the manager's close request ends
 // it. Each manager of the table runs every test.
 
-#include "files.h"
-#include "program_fixture.h"
-#include "window_manager.h"
+#include "window_manager_fixture.h"
 
 #include <algorithm>
 
 // How long the window may take to show its picture again.
 constexpr double RepaintSeconds = 2.0;
-// How long a manager may take to start, and to minimise or restore a window.
+// How long a manager may take to minimise or restore a window.
 constexpr double ManagerSeconds = 10.0;
-
-// A settings file of a manager's: its path under the manager's home, and
-// what it says.
-struct SettingsFile {
-    std::string path;
-    std::string text;
-};
-
-struct WindowManagerKind {
-    const char *name{};
-    std::vector<std::string> command;
-    // Written into the manager's home before it starts; the rest of its
-    // settings are its own defaults.
-    std::vector<SettingsFile> settings;
-    // Added to the manager's environment.
-    std::vector<std::string> environment;
-};
 
 const WindowManagerKind WindowManagers[] = {
     {"Openbox", {"openbox", "--sm-disable"}, {}, {}},
@@ -51,32 +32,9 @@ const WindowManagerKind WindowManagers[] = {
      {"NO_AT_BRIDGE=1"}},
 };
 
-class WindowManagerTest : public ProgramTest, public testing::WithParamInterface<WindowManagerKind>
+class WindowManagerTest : public WindowManagerFixture
 {
   protected:
-    // Starts the manager with settings and caches in a home of its own, and
-    // waits until it manages windows.
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
-        home = MakeTemporaryDirectory("window-manager");
-        ASSERT_FALSE(home.empty());
-        for (const SettingsFile &file : GetParam().settings) {
-            ASSERT_TRUE(WriteTextFile(home + "/" + file.path, file.text))
-                << "cannot write " << file.path;
-        }
-        const std::string failed = StartWindowManager(&manager, server, GetParam().command, home,
-                                                      GetParam().environment, ManagerSeconds);
-        ASSERT_TRUE(failed.empty()) << GetParam().name << ": " << failed;
-    }
-
-    void TearDown() override
-    {
-        ProgramTest::TearDown();
-        StopProgram(&manager);
-        RemoveTree(home);
-    }
-
     // Starts the program and waits until the manager has taken its window in
     // and the window shows the picture in its frame.
     void StartManagedAndWaitForPicture()
@@ -94,9 +52,6 @@ class WindowManagerTest : public ProgramTest, public testing::WithParamInterface
         const std::string failed = ::AskWindowManager(server->display, window, arguments);
         ASSERT_TRUE(failed.empty()) << failed;
     }
-
-    ProgramRun manager;
-    std::string home;
 };
 
 TEST_P(WindowManagerTest, PictureSurvivesBeingCoveredAndUncovered)
