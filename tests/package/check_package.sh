@@ -211,9 +211,9 @@ check_sizes_in_texts() {
     sizes_said() {
         grep -oE '[0-9]+ *(x|×|\\\(mu) *[0-9]+' | sed -E 's/ *(x|×|\\\(mu) */x/' | sort -u | paste -s -d ' '
     }
-    for text in "package description:$(dpkg-deb --field "$deb" Description)" \
-                "manual page:$(zcat "$root/usr/share/man/man1/gradient-window.1.gz")" \
-                "software-centre entry:$(cat "$root/usr/share/metainfo/$id.metainfo.xml")"; do
+    for text in "package description (debian/control):$(dpkg-deb --field "$deb" Description)" \
+                "manual page (data/gradient-window.1.in):$(zcat "$root/usr/share/man/man1/gradient-window.1.gz")" \
+                "software-centre entry (data/gradient-window.metainfo.xml.in):$(cat "$root/usr/share/metainfo/$id.metainfo.xml")"; do
         said=$(echo "${text#*:}" | sizes_said)
         [[ $said == "${scene_width}x$scene_height" ]] ||
             { echo "the ${text%%:*} gives the size as ${said:-nothing}, the scene's facts as ${scene_width}x$scene_height"; exit 1; }
