@@ -12,6 +12,9 @@
 
 #include <SDL_keysym.h>
 
+#include <algorithm>
+#include <iterator>
+
 struct QuitKey {
     SDLKey key{};
     // As keyboards label the key, for the texts that name it: "Escape", "Q".
@@ -23,14 +26,10 @@ inline constexpr QuitKey QuitKeys[] = {
     {SDLK_ESCAPE, "Escape"},
 };
 
-constexpr bool IsQuitKey(SDLKey key)
+inline bool IsQuitKey(SDLKey key)
 {
-    for (const QuitKey &quit : QuitKeys) {
-        if (quit.key == key) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(std::begin(QuitKeys), std::end(QuitKeys),
+                       [key](const QuitKey &quit) { return quit.key == key; });
 }
 
 #endif
