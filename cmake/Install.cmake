@@ -29,10 +29,10 @@ endif()
 set(RELEASE_DATE ${CMAKE_MATCH_1})
 
 # The scene's size, its corners' colours and the quit keys, from the
-# scene-facts reader (cmake/SceneFacts.cmake): named in the manual page and the software-centre entry
-# (with the size of the screenshot that entry shows). debian/control's
-# description writes the size by hand; tests hold it and every text that
-# names a colour or a quit key to the facts.
+# scene-facts reader (cmake/SceneFacts.cmake): named in the manual page and
+# the software-centre entry (with the size of the screenshot that entry
+# shows). debian/control's description writes the size by hand; tests hold
+# it and every text that names a colour or a quit key to the facts.
 include(${CMAKE_CURRENT_LIST_DIR}/SceneFacts.cmake)
 
 # The corners: the eight corners of the colour cube by their names, any other

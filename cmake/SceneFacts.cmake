@@ -23,9 +23,10 @@ else()
   set(facts_compiler ${CMAKE_CXX_COMPILER})
 endif()
 set(SCENE_FACTS_READER ${CMAKE_BINARY_DIR}/scene-facts)
-set(facts_sources ${PROJECT_SOURCE_DIR}/tools/scene_facts.cpp ${PROJECT_SOURCE_DIR}/app/scene_constants.h
-    ${PROJECT_SOURCE_DIR}/app/quit_keys.h ${PROJECT_SOURCE_DIR}/gradient/packed_color.h
-    ${PROJECT_SOURCE_DIR}/tools/icon_sizes.h)
+set(facts_sources
+  ${PROJECT_SOURCE_DIR}/tools/scene_facts.cpp ${PROJECT_SOURCE_DIR}/tools/icon_sizes.h
+  ${PROJECT_SOURCE_DIR}/app/scene_constants.h ${PROJECT_SOURCE_DIR}/app/quit_keys.h
+  ${PROJECT_SOURCE_DIR}/gradient/packed_color.h)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${facts_sources})
 set(facts_includes -I${PROJECT_SOURCE_DIR}/app -I${PROJECT_SOURCE_DIR}/gradient
     -I${PROJECT_SOURCE_DIR}/tools)

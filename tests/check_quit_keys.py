@@ -25,7 +25,7 @@ import re
 import sys
 
 from scene_facts import read_facts
-from texts import flat, read_text, source_texts
+from texts import flat, read_text, report, source_texts
 
 # The texts held to the quit keys: paths, or directories ending in "/".
 HELD = ("README.md", "docs/", "data/", "app/", "debian/control")
@@ -73,14 +73,7 @@ def main():
                              % (shown, found.group(0).strip(), said))
         if path in installed and not named:
             stale.append("%s: names no quit key (%s)" % (shown, said))
-    if stale:
-        print("\n".join(stale))
-        return 1
-    if checked == 0:
-        print("no text names the quit keys: nothing was checked")
-        return 1
-    print("%d mentions of the quit keys, all %s" % (checked, said))
-    return 0
+    return report(stale, checked, "the quit keys", "all " + said)
 
 
 if __name__ == "__main__":

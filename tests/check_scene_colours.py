@@ -20,7 +20,7 @@ import re
 import sys
 
 from scene_facts import CORNERS, read_facts
-from texts import flat, read_text, source_texts
+from texts import flat, read_text, report, source_texts
 
 MENTION = re.compile(
     r"(?<![\w@${}])(#[0-9A-Fa-f]{6}|[A-Za-z]+) (?:at the )?(top|bottom)[ -](left|right)\b")
@@ -80,14 +80,7 @@ def main():
         if path in installed and named != set(CORNERS):
             missing = [corner for corner in CORNERS if corner not in named]
             stale.append("%s: names no colour at the %s" % (shown, ", ".join(missing)))
-    if stale:
-        print("\n".join(stale))
-        return 1
-    if checked == 0:
-        print("no text names a corner's colour: nothing was checked")
-        return 1
-    print("%d mentions of the corners' colours, all as the scene has them" % checked)
-    return 0
+    return report(stale, checked, "the corners' colours", "all as the scene has them")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 """What the checks of the texts share (check_scene_colours.py,
-check_quit_keys.py): the text files of a source tree, and a text laid flat
-so that a phrase may run over lines of prose, comments and manual-page
-markup."""
+check_quit_keys.py): the text files of a source tree, a text laid flat so
+that a phrase may run over lines of prose, comments and manual-page markup,
+and the verdict."""
 
 import os
 import re
@@ -37,6 +37,19 @@ def read_text(path):
     with open(path, "rb") as file:
         data = file.read()
     return None if b"\0" in data else data.decode("utf-8", "replace")
+
+
+def report(stale, checked, what, verdict):
+    """Prints each stale text, or else how many mentions of what were checked,
+    and returns the exit status: 1 where a text is stale or none names what."""
+    if stale:
+        print("\n".join(stale))
+        return 1
+    if checked == 0:
+        print("no text names %s: nothing was checked" % what)
+        return 1
+    print("%d mentions of %s, %s" % (checked, what, verdict))
+    return 0
 
 
 def flat(text):
