@@ -10,11 +10,7 @@
 // class and its process id, so that Wayland compositors find it as they find
 // the others.
 
-// scene.h names the program's display surface Screen, as Xlib names its
-// screens: the floor takes only the scene's constants, under another name.
-#define Screen ProgramScreen
-#include "scene.h"
-#undef Screen
+#include "scene_constants.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
