@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -313,6 +314,77 @@ bool ReadPixel(Display *connection, Window window, int x, int y, Rgb *pixel)
     *pixel = PixelOf(image, 0, 0);
     XDestroyImage(image);
     return true;
+}
+
+bool WatchScreen(Display *connection, ScreenWatch *watch)
+{
+    int error = 0;
+    if (!XDamageQueryExtension(connection, &watch->firstEvent, &error)) {
+        return false;
+    }
+    watch->damage =
+        XDamageCreate(connection, DefaultRootWindow(connection), XDamageReportRawRectangles);
+    ForgetScreenDrawing(connection, watch);
+    return true;
+}
+
+void StopWatchingScreen(Display *connection, ScreenWatch *watch)
+{
+    if (watch->damage != 0) {
+        XDamageDestroy(connection, watch->damage);
+        ForgetScreenDrawing(connection, watch);
+        watch->damage = 0;
+    }
+}
+
+void ForgetScreenDrawing(Display *connection, ScreenWatch *watch)
+{
+    XSync(connection, False);
+    XEvent discarded;
+    while (XCheckTypedEvent(connection, watch->firstEvent + XDamageNotify, &discarded)) {
+    }
+}
+
+bool ReadScreenPixel(Display *connection, int x, int y, Rgb *pixel)
+{
+    XImage *image =
+        XGetImage(connection, DefaultRootWindow(connection), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return false;
+    }
+    *pixel = PixelOf(image, 0, 0);
+    XDestroyImage(image);
+    return true;
+}
+
+bool WaitForColourDrawn(Display *connection, ScreenWatch *watch, Rgb colour, double seconds,
+                        const std::function<bool()> &givesUp, int *x, int *y)
+{
+    constexpr int LongestPauseMilliseconds = 5;
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        XEvent event;
+        while (XCheckTypedEvent(connection, watch->firstEvent + XDamageNotify, &event)) {
+            const auto *report = reinterpret_cast<const XDamageNotifyEvent *>(&event);
+            Rgb pixel;
+            if (ReadScreenPixel(connection, report->area.x, report->area.y, &pixel) &&
+                pixel == colour) {
+                *x = report->area.x;
+                *y = report->area.y;
+                return true;
+            }
+        }
+        const double left = seconds - SecondsSince(start);
+        if (givesUp() || left <= 0) {
+            return false;
+        }
+        // Reports a reply brought along are already read.
+        if (XEventsQueued(connection, QueuedAlready) == 0) {
+            pollfd readable = {ConnectionNumber(connection), POLLIN, 0};
+            poll(&readable, 1,
+                 std::min(LongestPauseMilliseconds, static_cast<int>(left * 1000) + 1));
+        }
+    }
 }
 
 bool WindowSize(Display *connection, Window window, int *width, int *height)
