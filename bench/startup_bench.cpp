@@ -29,9 +29,10 @@
 // named "system". The stack named "classic" is the classic library, which has
 // no Wayland driver. Optional: STARTUP_BENCH_CONDITIONS, the conditions to run
 // ("bare,desktop,wayland" by default); STARTUP_BENCH_PROGRAM_SETTINGS,
-// NAME=VALUE;... added to gradient-window's environment alone, to measure
-// what a setting changes; STARTUP_BENCH_ROUNDS, the rounds of every condition,
-// for a quick look.
+// NAME=VALUE;..., which adds a row beside gradient-window's on each stack,
+// "program+settings", with the settings added to its environment, to
+// measure in one run what they change; STARTUP_BENCH_ROUNDS, the rounds of
+// every condition, for a quick look.
 
 #include "compositor.h"
 #include "files.h"
@@ -163,13 +164,21 @@ static std::vector<Row> RowsOf(const std::vector<Stack> &stacks, const std::stri
         const bool x11 = !wayland || stack.name == ClassicStack;
         std::vector<std::string> command = stack.runner;
         command.push_back(program);
-        std::vector<std::string> environment = stack.environment;
-        environment.insert(environment.end(), settings.begin(), settings.end());
-        rows.push_back({"program/" + stack.name, command, environment, x11, {}});
-        // In a desktop's Wayland session DISPLAY is set too, and SDL 2, and
-        // SDL 3 on a compositor without the fifo protocol, take Xwayland.
-        if (!x11) {
-            rows.push_back({"program-xwayland/" + stack.name, command, environment, true, {}});
+        std::vector<std::string> withSettings = stack.environment;
+        withSettings.insert(withSettings.end(), settings.begin(), settings.end());
+        for (const bool set : {false, true}) {
+            if (set && settings.empty()) {
+                continue;
+            }
+            const std::string name = set ? "program+settings" : "program";
+            const std::vector<std::string> &environment = set ? withSettings : stack.environment;
+            rows.push_back({name + "/" + stack.name, command, environment, x11, {}});
+            // In a desktop's Wayland session DISPLAY is set too, and SDL 2,
+            // and SDL 3 on a compositor without the fifo protocol, take
+            // Xwayland.
+            if (!x11) {
+                rows.push_back({name + "-xwayland/" + stack.name, command, environment, true, {}});
+            }
         }
         command.back() = minimal;
         rows.push_back({"minimal/" + stack.name, command, stack.environment, x11, {}});
