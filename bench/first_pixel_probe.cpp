@@ -124,13 +124,12 @@ static bool PictureShows(const Probe &probe, Point at)
            Channel(pixel, probe.blue) == BlueOf(corner);
 }
 
+// The words as exec takes them, ending in a null pointer.
 static std::vector<char *> PointersTo(std::vector<std::string> &words)
 {
-    std::vector<char *> pointers;
-    for (std::string &word : words) {
-        pointers.push_back(word.data());
-    }
-    pointers.push_back(nullptr);
+    std::vector<char *> pointers(words.size() + 1, nullptr);
+    std::transform(words.begin(), words.end(), pointers.begin(),
+                   [](std::string &word) { return word.data(); });
     return pointers;
 }
 

@@ -416,9 +416,9 @@ static std::string TimeFirstFrame(Desktop *desktop, Row *row)
 static std::string Measure(Condition *condition)
 {
     Desktop desktop;
-    const std::string failure = StartDesktop(condition->where, &desktop);
-    if (!failure.empty()) {
-        return failure;
+    const std::string notStarted = StartDesktop(condition->where, &desktop);
+    if (!notStarted.empty()) {
+        return notStarted;
     }
     for (int round = 0; round < condition->rounds; ++round) {
         for (Row &row : condition->rows) {
