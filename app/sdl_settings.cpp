@@ -29,8 +29,8 @@ constexpr const char *WindowSyncSetting = "SDL_VIDEO_SYNC_WINDOW_OPERATIONS";
 constexpr const char *NoWindowSync = "0";
 
 // SDL 3 sets up XInput 2 on X11, for relative mouse motion, touch, pens,
-// smooth scrolling and telling keyboards and mice apart: some 17 round trips
-// to the X server as it starts (the extension and its version, the devices
+// smooth scrolling and telling keyboards and mice apart: 20 round trips to
+// the X server as it starts (the extension and its version, the devices
 // twice, their properties' atoms, the pointer's buttons), about 0.7 ms. The
 // program takes keys and a close request alone, which SDL then reads from
 // X's core events. SDL 2 has no such setting.

@@ -10,16 +10,20 @@
 //
 // Each condition has one display of its own, and its runs alternate: in each
 // round the floor, and both programs on each stack, start once, so that
-// whatever else the machine does falls on all alike. A run is timed from just
-// before exec until the program's first frame shows. On X that is when the
-// top-left pixel of a window of the program's process has the scene's
-// top-left colour, which all three programs' first frame has. On Wayland it is
-// when sway maps the program's window, which it does once the first picture
-// has come; then the screen's top-left pixel, where sway places every window,
-// must show that colour. Then the program's peak resident size and the
-// OpenGL, EGL and Vulkan libraries it has mapped are read, and the program is
-// ended. Each row is one program on one stack in
-// one condition, with its ratio to the floor of the same condition.
+// whatever else the machine does falls on all alike. A run is timed from the
+// child's exec, as it read the clock, until the program's first frame shows,
+// and looking for it costs the program next to nothing, so that the figures
+// are those an outside look at the screen takes (first_pixel_probe.cpp
+// checks them). On X the frame shows when the server draws, at the top left
+// of a rectangle, the scene's top-left colour, which all three programs'
+// first frame has there; that this is the top left of the process's own
+// window is asked after the time is taken. On Wayland it is when sway maps
+// the program's window, which it does once the first picture has come; then
+// the screen's top-left pixel, where sway places every window, must show
+// that colour. Then the program's peak resident size and the OpenGL, EGL and
+// Vulkan libraries it has mapped are read, and the program is ended. Each
+// row is one program on one stack in one condition, with its ratio to the
+// floor of the same condition.
 //
 // GRADIENT_WINDOW_PROGRAM, MINIMAL_WINDOW_PROGRAM and XLIB_FLOOR_PROGRAM name
 // the three programs. GRADIENT_WINDOW_SDL_LIBRARIES and GRADIENT_WINDOW_SDL_ROOTS
