@@ -3,7 +3,8 @@
 // nothing of the programs but the colour their picture has at one point of
 // the screen: from just before each is started until that point of the root
 // window has that colour, it reads the one pixel every half millisecond, one
-// request to the X server each time, and nothing else.
+// request to the X server each time, and nothing else. Of the benchmark's
+// code it shares only how a pixel's channels are read (pixel_channels.h).
 //
 //   first-pixel-probe [--rounds N] -- [NAME:] [--at X,Y|centre] COMMAND... [-- ...]...
 //
@@ -25,6 +26,7 @@
 // a program showed no picture within 20 s or ended first, 2 on wrong use or
 // when there is no display.
 
+#include "pixel_channels.h"
 #include "scene_constants.h"
 
 #include <X11/Xlib.h>
@@ -91,24 +93,6 @@ struct Command {
     std::vector<double> milliseconds;
 };
 
-// The channel under the mask, cut to its top 8 bits.
-static unsigned Channel(unsigned long pixel, unsigned long mask)
-{
-    if (mask == 0) {
-        return 0;
-    }
-    int shift = 0;
-    while ((mask >> shift & 1) == 0) {
-        ++shift;
-    }
-    int bits = 0;
-    while ((mask >> (shift + bits) & 1) != 0) {
-        ++bits;
-    }
-    const unsigned long value = (pixel & mask) >> shift;
-    return static_cast<unsigned>(bits > 8 ? value >> (bits - 8) : value);
-}
-
 // Whether the point shows the scene's top-left colour: one round trip.
 static bool PictureShows(const Probe &probe, Point at)
 {
@@ -119,9 +103,9 @@ static bool PictureShows(const Probe &probe, Point at)
     const unsigned long pixel = XGetPixel(image, 0, 0);
     XDestroyImage(image);
     const PackedColor corner = SceneCorners[0];
-    return Channel(pixel, probe.red) == RedOf(corner) &&
-           Channel(pixel, probe.green) == GreenOf(corner) &&
-           Channel(pixel, probe.blue) == BlueOf(corner);
+    return ChannelOf(pixel, probe.red) == RedOf(corner) &&
+           ChannelOf(pixel, probe.green) == GreenOf(corner) &&
+           ChannelOf(pixel, probe.blue) == BlueOf(corner);
 }
 
 // The words as exec takes them, ending in a null pointer.

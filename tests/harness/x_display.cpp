@@ -4,6 +4,8 @@
 
 #include "x_display.h"
 
+#include "pixel_channels.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XRes.h>
@@ -245,24 +247,6 @@ MappedWindows WindowsMappedByProcess(Display *connection, pid_t pid)
     return mapped;
 }
 
-// The channel under the mask, cut to its top 8 bits.
-static int Channel(unsigned long pixel, unsigned long mask)
-{
-    if (mask == 0) {
-        return 0;
-    }
-    int shift = 0;
-    while (((mask >> shift) & 1) == 0) {
-        ++shift;
-    }
-    int bits = 0;
-    while (((mask >> (shift + bits)) & 1) != 0) {
-        ++bits;
-    }
-    const unsigned long value = (pixel & mask) >> shift;
-    return static_cast<int>(bits > 8 ? value >> (bits - 8) : value);
-}
-
 // The image of a part of the window. Without a window manager or compositor,
 // what the window shows is what the root window holds at its place.
 static XImage *ReadImage(Display *connection, Window window, int x, int y, int width, int height)
@@ -279,8 +263,9 @@ static XImage *ReadImage(Display *connection, Window window, int x, int y, int w
 static Rgb PixelOf(XImage *image, int x, int y)
 {
     unsigned long pixel = XGetPixel(image, x, y);
-    return {Channel(pixel, image->red_mask), Channel(pixel, image->green_mask),
-            Channel(pixel, image->blue_mask)};
+    return {static_cast<int>(ChannelOf(pixel, image->red_mask)),
+            static_cast<int>(ChannelOf(pixel, image->green_mask)),
+            static_cast<int>(ChannelOf(pixel, image->blue_mask))};
 }
 
 bool GrabWindow(Display *connection, Window window, Picture *picture)
