@@ -28,6 +28,15 @@ constexpr const char *WindowClassSettings[] = {"SDL_VIDEO_X11_WMCLASS", "SDL_APP
 constexpr const char *WindowSyncSetting = "SDL_VIDEO_SYNC_WINDOW_OPERATIONS";
 constexpr const char *NoWindowSync = "0";
 
+// SDL 3 sets up XInput 2 on X11, for relative mouse motion, touch, pens,
+// smooth scrolling and telling keyboards and mice apart: 20 round trips to
+// the X server as it starts (the extension and its version, the devices
+// twice, their properties' atoms, the pointer's buttons), about 0.7 ms. The
+// program takes keys and a close request alone, which SDL then reads from
+// X's core events. SDL 2 has no such setting.
+constexpr const char *XInputSetting = "SDL_VIDEO_X11_XINPUT2";
+constexpr const char *NoXInput = "0";
+
 // Xlib's input method, which every SDL opens on X11, first reads the locale's
 // whole compose table (thousands of lines for UTF-8, about 8 ms); so does
 // libxkbcommon for SDL 2 and 3 on Wayland. The program takes no text, only
@@ -129,6 +138,7 @@ void SetQuietStart()
     if (!RuntimeDirectoryHasBus()) {
         setenv(BusAddressSetting, NoBus, 0);
     }
+    setenv(XInputSetting, NoXInput, 0);
 }
 
 // Sets the setting where the user has set none; true when the program did.

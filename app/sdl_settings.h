@@ -23,7 +23,7 @@ void SetWindowClass();
 
 // Sets what keeps SDL's start free of waits and loads the program does not
 // need: no wait after each window change, no input method's compose table, no
-// message bus started where the session has none.
+// message bus started where the session has none, no XInput 2 on SDL 3.
 void SetQuietStart();
 
 // Has sdl12-compat draw and show the picture in software. Returns which of

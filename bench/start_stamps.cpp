@@ -11,6 +11,7 @@
 // the library already loaded, by name.
 
 #include <dlfcn.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <ctime>
@@ -102,7 +103,17 @@ int SDL_PollEvent(void *event)
     static bool polled = false;
     if (!polled) {
         polled = true;
-        Stamp("first SDL_PollEvent");
+        // What the start took of the processor since exec, and how many
+        // pages it touched first: the rest of its time it waited.
+        rusage usage;
+        getrusage(RUSAGE_SELF, &usage);
+        char detail[128];
+        std::snprintf(detail, sizeof detail, " (%.2f ms on the processor, %ld page faults)",
+                      (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec)) /
+                          1e3,
+                      usage.ru_minflt + usage.ru_majflt);
+        Stamp("first SDL_PollEvent", detail);
     }
     return next(event);
 }

@@ -10,16 +10,20 @@
 //
 // Each condition has one display of its own, and its runs alternate: in each
 // round the floor, and both programs on each stack, start once, so that
-// whatever else the machine does falls on all alike. A run is timed from just
-// before exec until the program's first frame shows. On X that is when the
-// top-left pixel of a window of the program's process has the scene's
-// top-left colour, which all three programs' first frame has. On Wayland it is
-// when sway maps the program's window, which it does once the first picture
-// has come; then the screen's top-left pixel, where sway places every window,
-// must show that colour. Then the program's peak resident size and the
-// OpenGL, EGL and Vulkan libraries it has mapped are read, and the program is
-// ended. Each row is one program on one stack in
-// one condition, with its ratio to the floor of the same condition.
+// whatever else the machine does falls on all alike. A run is timed from the
+// child's exec, as it read the clock, until the program's first frame shows,
+// and looking for it costs the program next to nothing, so that the figures
+// are those an outside look at the screen takes (first_pixel_probe.cpp
+// checks them). On X the frame shows when the server draws, at the top left
+// of a rectangle, the scene's top-left colour, which all three programs'
+// first frame has there; that this is the top left of the process's own
+// window is asked after the time is taken. On Wayland it is when sway maps
+// the program's window, which it does once the first picture has come; then
+// the screen's top-left pixel, where sway places every window, must show
+// that colour. Then the program's peak resident size and the OpenGL, EGL and
+// Vulkan libraries it has mapped are read, and the program is ended. Each
+// row is one program on one stack in one condition, with its ratio to the
+// floor of the same condition.
 //
 // GRADIENT_WINDOW_PROGRAM, MINIMAL_WINDOW_PROGRAM and XLIB_FLOOR_PROGRAM name
 // the three programs. GRADIENT_WINDOW_SDL_LIBRARIES and GRADIENT_WINDOW_SDL_ROOTS
@@ -29,29 +33,24 @@
 // named "system". The stack named "classic" is the classic library, which has
 // no Wayland driver. Optional: STARTUP_BENCH_CONDITIONS, the conditions to run
 // ("bare,desktop,wayland" by default); STARTUP_BENCH_PROGRAM_SETTINGS,
-// NAME=VALUE;... added to gradient-window's environment alone, to measure
-// what a setting changes; STARTUP_BENCH_ROUNDS, the rounds of every condition,
-// for a quick look.
+// NAME=VALUE;..., which adds a row beside gradient-window's on each stack,
+// "program+settings", with the settings added to its environment, to
+// measure in one run what they change; STARTUP_BENCH_ROUNDS, the rounds of
+// every condition, for a quick look.
 
 #include "compositor.h"
 #include "files.h"
-#include "scene.h"
+#include "scene_constants.h"
 #include "window_manager.h"
 #include "x_display.h"
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -63,10 +62,6 @@ constexpr int XRounds = 41;
 constexpr int WaylandRounds = 21;
 constexpr double FrameDeadlineSeconds = 20.0;
 constexpr double DesktopStartSeconds = 20.0;
-
-// How often the first frame is looked for: the figures are a few
-// milliseconds to a few tens of them.
-constexpr double LookEverySeconds = 0.0002;
 
 constexpr const char *ClassicStack = "classic";
 
@@ -117,6 +112,27 @@ static std::vector<std::pair<std::string, std::string>> Entries(const char *sett
     return entries;
 }
 
+// A root's loader command as a user's start would run it: an env(1) at its
+// head, which sets the loader's environment, becomes that environment, so
+// that the program's start takes one exec, as a user's does, and not two.
+static Stack RootStack(const std::string &name, std::vector<std::string> loader)
+{
+    Stack stack = {name, {}, {"LD_LIBRARY_PATH="}};
+    const auto setting = [](const std::string &word) {
+        return word.find('=') != std::string::npos && word.find('/') > word.find('=');
+    };
+    if (!loader.empty() && loader.front().size() >= 3 &&
+        loader.front().compare(loader.front().size() - 3, 3, "env") == 0) {
+        size_t words = 1;
+        for (; words < loader.size() && setting(loader[words]); ++words) {
+            stack.environment.push_back(loader[words]);
+        }
+        loader.erase(loader.begin(), loader.begin() + static_cast<long>(words));
+    }
+    stack.runner = loader;
+    return stack;
+}
+
 static std::vector<Stack> StacksFromEnvironment()
 {
     std::vector<Stack> stacks;
@@ -131,7 +147,7 @@ static std::vector<Stack> StacksFromEnvironment()
                          root.c_str());
             std::exit(2);
         }
-        stacks.push_back({name, loader, {"LD_LIBRARY_PATH="}});
+        stacks.push_back(RootStack(name, loader));
     }
     if (stacks.empty()) {
         stacks.push_back({"system", {}, {}});
@@ -152,13 +168,21 @@ static std::vector<Row> RowsOf(const std::vector<Stack> &stacks, const std::stri
         const bool x11 = !wayland || stack.name == ClassicStack;
         std::vector<std::string> command = stack.runner;
         command.push_back(program);
-        std::vector<std::string> environment = stack.environment;
-        environment.insert(environment.end(), settings.begin(), settings.end());
-        rows.push_back({"program/" + stack.name, command, environment, x11, {}});
-        // In a desktop's Wayland session DISPLAY is set too, and SDL 2, and
-        // SDL 3 on a compositor without the fifo protocol, take Xwayland.
-        if (!x11) {
-            rows.push_back({"program-xwayland/" + stack.name, command, environment, true, {}});
+        std::vector<std::string> withSettings = stack.environment;
+        withSettings.insert(withSettings.end(), settings.begin(), settings.end());
+        for (const bool set : {false, true}) {
+            if (set && settings.empty()) {
+                continue;
+            }
+            const std::string name = set ? "program+settings" : "program";
+            const std::vector<std::string> &environment = set ? withSettings : stack.environment;
+            rows.push_back({name + "/" + stack.name, command, environment, x11, {}});
+            // In a desktop's Wayland session DISPLAY is set too, and SDL 2,
+            // and SDL 3 on a compositor without the fifo protocol, take
+            // Xwayland.
+            if (!x11) {
+                rows.push_back({name + "-xwayland/" + stack.name, command, environment, true, {}});
+            }
         }
         command.back() = minimal;
         rows.push_back({"minimal/" + stack.name, command, stack.environment, x11, {}});
@@ -169,13 +193,11 @@ static std::vector<Row> RowsOf(const std::vector<Stack> &stacks, const std::stri
 // Where a condition's programs run, and what runs there besides them.
 struct Desktop {
     XServer server;                       // bare and desktop
+    ScreenWatch screen;                   // what is drawn on the server's screen
     Compositor compositor;                // Wayland
+    ShownWindows shown;                   // the windows sway maps
     ProgramRun bus;                       // desktop and Wayland
     ProgramRun manager;                   // desktop
-    ProgramRun windowEvents;              // Wayland: the processes whose windows sway maps
-    std::string eventText;                // what windowEvents wrote and is not yet read
-    bool subscribed = false;              // whether windowEvents hears every map
-    std::set<pid_t> mapped;               // the processes it named
     std::string directory;                // the session's runtime directory
     std::vector<std::string> environment; // every program's, beyond its row's
 
@@ -184,71 +206,15 @@ struct Desktop {
     Desktop &operator=(const Desktop &) = delete;
     ~Desktop()
     {
-        StopProgram(&windowEvents);
+        if (server.connection != nullptr) {
+            StopWatchingScreen(server.connection, &screen);
+        }
+        StopProgram(&shown.watcher);
         StopProgram(&manager);
         StopProgram(&bus);
         RemoveTree(directory);
     }
 };
-
-// Reads what sway's window events said so far, without waiting: one word a
-// line, "subscribed" once, then the process id of each window sway maps.
-static void ReadWindowEvents(Desktop *desktop)
-{
-    char buffer[4096];
-    ssize_t count;
-    while ((count = read(desktop->windowEvents.output, buffer, sizeof buffer)) > 0) {
-        desktop->eventText.append(buffer, static_cast<size_t>(count));
-    }
-    size_t end;
-    while ((end = desktop->eventText.find('\n')) != std::string::npos) {
-        const std::string line = desktop->eventText.substr(0, end);
-        desktop->eventText.erase(0, end + 1);
-        if (line == "subscribed") {
-            desktop->subscribed = true;
-        } else if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
-            desktop->mapped.insert(static_cast<pid_t>(std::stol(line)));
-        }
-    }
-}
-
-// Has sway say, from now on, which process each window it maps belongs to.
-// Sway maps a window when its first picture arrives: that event, pushed at
-// once, times the first frame; looking at the screen (grim) takes a new
-// process each time, too slow to time a start of a few milliseconds.
-static bool WatchMappedWindows(Desktop *desktop)
-{
-    // Sway answers a subscription to ticks with a first tick at once: the
-    // subscription then stands.
-    const std::string filter = "if .first != null then \"subscribed\" elif .change == \"new\" "
-                               "then .container.pid else empty end";
-    if (!StartProgram(&desktop->windowEvents,
-                      {"sh", "-c",
-                       "stdbuf -oL swaymsg -r -m -t subscribe '[\"window\", \"tick\"]' | jq "
-                       "--unbuffered -r \"$0\"",
-                       filter},
-                      CompositorClientEnvironment(desktop->compositor, false), true) ||
-        fcntl(desktop->windowEvents.output, F_SETFL, O_NONBLOCK) != 0) {
-        return false;
-    }
-    return WaitUntil(DesktopStartSeconds, [desktop] {
-        ReadWindowEvents(desktop);
-        return desktop->subscribed;
-    });
-}
-
-// Whether something listens on the Unix socket.
-static bool Listening(const std::string &path)
-{
-    const int connection = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    const bool listening =
-        connect(connection, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-    close(connection);
-    return listening;
-}
 
 // Starts a session bus of the desktop's own in its runtime directory and
 // waits until it takes connections; the programs are told where it is.
@@ -259,7 +225,7 @@ static bool StartSessionBus(Desktop *desktop)
                       {"dbus-daemon", "--session", "--nofork", "--nopidfile",
                        "--address=unix:path=" + socket},
                       {}, true) ||
-        !WaitUntil(DesktopStartSeconds, [&] { return Listening(socket); })) {
+        !WaitUntil(DesktopStartSeconds, [&] { return Listens(socket); })) {
         return false;
     }
     desktop->environment.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + socket);
@@ -293,7 +259,7 @@ static std::vector<std::string> ProgramsOf(Where where)
     case Where::Desktop:
         return {"openbox", "dbus-daemon"};
     case Where::Wayland:
-        return {"sway", "swaymsg", "jq", "grim", "xhost", "setpriv", "stdbuf", "dbus-daemon"};
+        return {"sway", "swaymsg", "jq", "grim", "xhost", "setpriv", "dbus-daemon"};
     }
     return {};
 }
@@ -310,7 +276,7 @@ static std::string StartDesktop(Where where, Desktop *desktop)
         if (!StartCompositor(&desktop->compositor, Layout::Floating)) {
             return "cannot start sway";
         }
-        if (!WatchMappedWindows(desktop)) {
+        if (!WatchShownWindows(desktop->compositor, &desktop->shown, DesktopStartSeconds)) {
             return "cannot follow sway's window events";
         }
         return StartSessionBus(desktop) ? "" : "cannot start a session bus";
@@ -319,6 +285,9 @@ static std::string StartDesktop(Where where, Desktop *desktop)
         return "cannot start Xvfb";
     }
     desktop->environment.push_back("DISPLAY=" + desktop->server.display);
+    if (!WatchScreen(desktop->server.connection, &desktop->screen)) {
+        return "Xvfb has no DAMAGE extension";
+    }
     if (where == Where::Bare) {
         return "";
     }
@@ -326,11 +295,9 @@ static std::string StartDesktop(Where where, Desktop *desktop)
     if (!StartSessionBus(desktop)) {
         return "cannot start a session bus";
     }
-    if (!StartProgram(&desktop->manager, {"openbox", "--sm-disable"}, desktop->environment, true) ||
-        !WaitUntilManaging(desktop->server.connection, DesktopStartSeconds, &desktop->manager)) {
-        return "cannot start openbox";
-    }
-    return "";
+    // Its settings and caches go into the session's directory.
+    return StartWindowManager(&desktop->manager, &desktop->server, {"openbox", "--sm-disable"},
+                              desktop->directory, desktop->environment, DesktopStartSeconds);
 }
 
 // The environment of a row's program in the condition.
@@ -362,90 +329,106 @@ static bool CornerOnScreen(const Compositor &compositor)
                static_cast<unsigned char>(image[image.size() - 1])} == SceneCorner;
 }
 
-// Whether the process's first frame shows: on X, its window's top-left
-// pixel; on Wayland, sway has mapped its window.
-static bool FirstFrameShows(Desktop *desktop, pid_t pid)
-{
-    if (!desktop->compositor.waylandDisplay.empty()) {
-        ReadWindowEvents(desktop);
-        return desktop->mapped.count(pid) == 1;
-    }
-    const Window window = ShownWindowOfProcess(desktop->server.connection, pid);
-    Rgb pixel;
-    return window != NoWindow && ReadPixel(desktop->server.connection, window, 0, 0, &pixel) &&
-           pixel == SceneCorner;
-}
-
 // The OpenGL, EGL, Vulkan and Mesa driver libraries the process has mapped,
-// by file name.
+// by file name without its version.
 static std::set<std::string> GraphicsLibraries(pid_t pid)
 {
     std::set<std::string> found;
-    std::istringstream maps(ReadTextFile("/proc/" + std::to_string(pid) + "/maps"));
-    std::string line;
-    while (std::getline(maps, line)) {
-        const size_t slash = line.rfind('/');
-        if (slash == std::string::npos) {
-            continue;
-        }
-        const std::string file = line.substr(slash + 1);
-        const std::string base = file.substr(0, file.find(".so"));
-        for (const char *prefix :
-             {"libEGL", "libGL", "libgbm", "libLLVM", "libvulkan", "libgallium", "libglapi"}) {
-            if (base.rfind(prefix, 0) == 0) {
-                found.insert(base);
-            }
-        }
-        if (base.size() > 4 && base.compare(base.size() - 4, 4, "_dri") == 0) {
-            found.insert(base);
-        }
+    for (const std::string &path : MappedGraphicsLibraries(pid)) {
+        const std::string file = path.substr(path.rfind('/') + 1);
+        found.insert(file.substr(0, file.find(".so")));
     }
     return found;
 }
 
-// Runs the row's program once; false when no first frame came. On Wayland
-// the frame sway mapped must also be the picture, at the screen's top left,
-// where the next program's is looked for: so this one's must go again first.
-static bool TimeFirstFrame(Desktop *desktop, Row *row)
+// Waits until the process's first frame shows, for at most the deadline;
+// false when it did not, or the program ended first. On X that is the moment
+// something drawn on the screen has the scene's top-left colour at its top
+// left: told by the server as it happens, with one request to read that
+// pixel, so that looking costs the program and the server next to nothing.
+// Whether it was the process's own window at that place is asked after the
+// time is taken. On Wayland sway says when it maps the process's window.
+static bool WaitForFirstFrame(Desktop *desktop, ProgramRun *run, int *x, int *y)
+{
+    if (!desktop->compositor.waylandDisplay.empty()) {
+        return WaitForShownWindowOfProcess(&desktop->shown, run->pid, FrameDeadlineSeconds);
+    }
+    return WaitForColourDrawn(
+        desktop->server.connection, &desktop->screen, SceneCorner, FrameDeadlineSeconds,
+        [run] { return HasEnded(run); }, x, y);
+}
+
+// Whether the picture at x, y on the X server's screen is the top left of the
+// process's own window.
+static bool ShownInWindowOf(Display *connection, pid_t pid, int x, int y)
+{
+    const Window window = ShownWindowOfProcess(connection, pid);
+    int windowX = -1, windowY = -1;
+    return window != NoWindow && WindowPosition(connection, window, &windowX, &windowY) &&
+           windowX == x && windowY == y;
+}
+
+// Runs the row's program once; "" or what went wrong. On X the next run may
+// start once this one's picture has left the screen; on Wayland the frame
+// sway mapped must also be the picture, at the screen's top left, where the
+// next program's is looked for: so this one's must go again first.
+static std::string TimeFirstFrame(Desktop *desktop, Row *row)
 {
     const std::vector<std::string> environment = EnvironmentOf(*desktop, *row);
     const bool wayland = !desktop->compositor.waylandDisplay.empty();
-    const Clock::time_point start = Clock::now();
+    Display *const connection = desktop->server.connection;
+    if (wayland) {
+        ForgetShownWindows(&desktop->shown);
+    } else {
+        ForgetScreenDrawing(connection, &desktop->screen);
+    }
     ProgramRun run;
     if (!StartProgram(&run, row->command, environment)) {
-        return false;
+        return "cannot be started";
     }
     const pid_t pid = run.pid;
-    bool shown = WaitUntil(
-        FrameDeadlineSeconds, [&] { return FirstFrameShows(desktop, pid); }, LookEverySeconds);
-    row->runs.seconds.push_back(SecondsSince(start));
-    shown = shown && (!wayland || WaitUntil(FrameDeadlineSeconds,
-                                            [&] { return CornerOnScreen(desktop->compositor); }));
-    // A peak that cannot be read makes the run one without a figure.
+    int x = 0, y = 0;
+    if (!WaitForFirstFrame(desktop, &run, &x, &y)) {
+        return HasEnded(&run) ? "ended (" + DescribeStatus(&run) + ") before its first frame"
+                              : "showed no frame";
+    }
+    row->runs.seconds.push_back(SecondsSince(run.execMoment));
+    if (wayland
+            ? !WaitUntil(FrameDeadlineSeconds, [&] { return CornerOnScreen(desktop->compositor); })
+            : !ShownInWindowOf(connection, pid, x, y)) {
+        return "showed the picture's colour elsewhere than at its window's top left";
+    }
     const long peak = StatusKibibytes(pid, "VmHWM");
+    if (peak < 0) {
+        return "left its peak size unread";
+    }
     row->runs.peakKibibytes.push_back(peak);
-    shown = shown && peak >= 0;
     const std::set<std::string> libraries = GraphicsLibraries(pid);
     row->runs.graphicsLibraries.insert(libraries.begin(), libraries.end());
     StopProgram(&run);
-    // Process ids come round again.
-    desktop->mapped.erase(pid);
-    return shown && (!wayland || WaitUntil(FrameDeadlineSeconds,
-                                           [&] { return !CornerOnScreen(desktop->compositor); }));
+    const bool gone =
+        wayland
+            ? WaitUntil(FrameDeadlineSeconds, [&] { return !CornerOnScreen(desktop->compositor); })
+            : WaitUntil(FrameDeadlineSeconds, [&] {
+                  Rgb pixel;
+                  return ReadScreenPixel(connection, x, y, &pixel) && pixel != SceneCorner;
+              });
+    return gone ? "" : "left its picture on the screen";
 }
 
 // All the rounds of the condition, in a display of its own; "" or what failed.
 static std::string Measure(Condition *condition)
 {
     Desktop desktop;
-    const std::string failure = StartDesktop(condition->where, &desktop);
-    if (!failure.empty()) {
-        return failure;
+    const std::string notStarted = StartDesktop(condition->where, &desktop);
+    if (!notStarted.empty()) {
+        return notStarted;
     }
     for (int round = 0; round < condition->rounds; ++round) {
         for (Row &row : condition->rows) {
-            if (!TimeFirstFrame(&desktop, &row)) {
-                return row.name + " showed no frame, or its peak size could not be read";
+            const std::string failure = TimeFirstFrame(&desktop, &row);
+            if (!failure.empty()) {
+                return row.name + " " + failure;
             }
         }
     }

@@ -10,11 +10,8 @@
 // class and its process id, so that Wayland compositors find it as they find
 // the others.
 
-// scene.h names the program's display surface Screen, as Xlib names its
-// screens: the floor takes only the scene's constants, under another name.
-#define Screen ProgramScreen
-#include "scene.h"
-#undef Screen
+#include "pixel_channels.h"
+#include "scene_constants.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -23,25 +20,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-
-// Where the channel goes in a pixel of the visual: the 8-bit value shifted
-// to the mask's top bits, for masks of 8 bits or more (any TrueColor visual
-// of 24 or 30 bits).
-static unsigned long Channel(unsigned long value, unsigned long mask)
-{
-    if (mask == 0) {
-        return 0;
-    }
-    int low = 0;
-    while ((mask >> low & 1) == 0) {
-        ++low;
-    }
-    int width = 0;
-    while ((mask >> (low + width) & 1) != 0) {
-        ++width;
-    }
-    return width >= 8 ? value << (low + width - 8) & mask : 0;
-}
 
 // The window's image, filled with the scene's top-left colour; null when the
 // screen's visual is not TrueColor of 32 bits a pixel. The caller owns it
@@ -67,9 +45,9 @@ static XImage *PreparedImage(Display *display)
         return nullptr;
     }
     const PackedColor corner = SceneCorners[0];
-    const unsigned long pixel = Channel(RedOf(corner), visual->red_mask) |
-                                Channel(GreenOf(corner), visual->green_mask) |
-                                Channel(BlueOf(corner), visual->blue_mask);
+    const unsigned long pixel = ChannelInPixel(RedOf(corner), visual->red_mask) |
+                                ChannelInPixel(GreenOf(corner), visual->green_mask) |
+                                ChannelInPixel(BlueOf(corner), visual->blue_mask);
     for (int y = 0; y < SceneHeight; ++y) {
         for (int x = 0; x < SceneWidth; ++x) {
             XPutPixel(image, x, y, pixel);

@@ -1,9 +1,13 @@
-// files.cpp: reading files, and private directories.
+// files.cpp: reading files and /proc, private directories, and sockets.
 
 #include "files.h"
 
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,4 +67,61 @@ long StatusKibibytes(pid_t pid, const char *field)
         }
     }
     return -1;
+}
+
+std::vector<std::string> MappedLibraries(pid_t pid)
+{
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::vector<std::string> libraries;
+    std::string line;
+    while (std::getline(maps, line)) {
+        const size_t start = line.find('/');
+        if (start == std::string::npos) {
+            continue;
+        }
+        const std::string path = line.substr(start);
+        if (path.find(".so", path.rfind('/')) != std::string::npos &&
+            std::find(libraries.begin(), libraries.end(), path) == libraries.end()) {
+            libraries.push_back(path);
+        }
+    }
+    return libraries;
+}
+
+std::vector<std::string> MappedGraphicsLibraries(pid_t pid)
+{
+    // Names as libglvnd, Mesa, the Vulkan loader and LLVM give them (libGL
+    // also begins libGLX, libGLdispatch and libGLESv2). libdrm and libgbm are
+    // not among them: SDL links those itself.
+    const char *const graphicsNames[] = {"libGL",   "libEGL",     "libOSMesa", "libvulkan",
+                                         "libLLVM", "libgallium", "_dri.so"};
+    std::vector<std::string> graphics;
+    for (const std::string &library : MappedLibraries(pid)) {
+        const std::string name = library.substr(library.rfind('/') + 1);
+        for (const char *graphicsName : graphicsNames) {
+            if (name.find(graphicsName) != std::string::npos) {
+                graphics.push_back(library);
+                break;
+            }
+        }
+    }
+    return graphics;
+}
+
+bool Listens(const std::string &socketPath)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (socketPath.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    socketPath.copy(address.sun_path, socketPath.size());
+    const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool connected =
+        client >= 0 &&
+        connect(client, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    if (client >= 0) {
+        close(client);
+    }
+    return connected;
 }

@@ -1,5 +1,5 @@
-// files.h: what the tests and benchmarks read from files and /proc, and the
-// private directories they work in.
+// files.h: what the tests and benchmarks read from files and /proc, the
+// private directories they work in, and the sockets servers listen on.
 
 #ifndef FILES_H
 #define FILES_H
@@ -23,5 +23,13 @@ void RemoveTree(const std::string &path);
 // A size from /proc/PID/status in KiB ("VmRSS" resident, "VmHWM" peak
 // resident), or -1.
 long StatusKibibytes(pid_t pid, const char *field);
+// The paths of the shared libraries mapped into the process, each once, in
+// the order of their first mapping.
+std::vector<std::string> MappedLibraries(pid_t pid);
+// Those of them that implement OpenGL, EGL or Vulkan, or that such an
+// implementation loads (Mesa's drivers, LLVM).
+std::vector<std::string> MappedGraphicsLibraries(pid_t pid);
+// Whether a server listens on the Unix socket at the path.
+bool Listens(const std::string &socketPath);
 
 #endif

@@ -182,6 +182,23 @@ static bool OpenOutput(Output kind, ProgramRun *run, int *childEnd)
     return false;
 }
 
+// Reads exactly size bytes unless the writers close first; true when it did.
+static bool ReadWhole(int descriptor, void *into, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t count = read(descriptor, static_cast<char *>(into) + done, size - done);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return false;
+        }
+        done += static_cast<size_t>(count);
+    }
+    return true;
+}
+
 bool StartProgram(ProgramRun *run, const std::vector<std::string> &command,
                   const StartOptions &options)
 {
@@ -198,6 +215,11 @@ bool StartProgram(ProgramRun *run, const std::vector<std::string> &command,
     const std::vector<std::string> environment = ClientEnvironment(options.environment);
     std::vector<char *> arguments = PointersTo(command);
     std::vector<char *> variables = PointersTo(environment);
+    // The child says through this pipe when it calls exec.
+    int execMoment[2];
+    if (pipe2(execMoment, O_CLOEXEC) != 0) {
+        execMoment[0] = execMoment[1] = -1;
+    }
     pid_t pid = fork();
     if (pid == 0) {
         dup2(childOutput, STDOUT_FILENO);
@@ -205,6 +227,8 @@ bool StartProgram(ProgramRun *run, const std::vector<std::string> &command,
             dup2(childInput, STDIN_FILENO);
         }
         DetachChild(options);
+        const Clock::rep now = Clock::now().time_since_epoch().count();
+        [[maybe_unused]] const ssize_t written = write(execMoment[1], &now, sizeof now);
         execvpe(arguments[0], arguments.data(), variables.data());
         _exit(127);
     }
@@ -212,10 +236,15 @@ bool StartProgram(ProgramRun *run, const std::vector<std::string> &command,
     if (childInput >= 0) {
         close(childInput);
     }
+    close(execMoment[1]);
+    Clock::rep moment = 0;
+    const bool told = pid > 0 && ReadWhole(execMoment[0], &moment, sizeof moment);
+    close(execMoment[0]);
     if (pid < 0) {
         StopProgram(run);
         return false;
     }
+    run->execMoment = told ? Clock::time_point(Clock::duration(moment)) : Clock::now();
     if (!options.newSession) {
         setpgid(pid, pid);
     }

@@ -47,6 +47,9 @@ struct ProgramRun {
     std::string outputFile; // its standard output, for Output::File
     int inputTerminal = -1; // the terminal its standard input is on, for Input::Terminal
     int status = -1;        // wait status, once it has ended
+    // When the child called exec, as it read the clock: a start timed from
+    // here leaves out what forking the test process costs.
+    Clock::time_point execMoment;
 
     ProgramRun() = default;
     ProgramRun(const ProgramRun &) = delete;

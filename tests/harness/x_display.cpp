@@ -4,10 +4,13 @@
 
 #include "x_display.h"
 
+#include "pixel_channels.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -244,24 +247,6 @@ MappedWindows WindowsMappedByProcess(Display *connection, pid_t pid)
     return mapped;
 }
 
-// The channel under the mask, cut to its top 8 bits.
-static int Channel(unsigned long pixel, unsigned long mask)
-{
-    if (mask == 0) {
-        return 0;
-    }
-    int shift = 0;
-    while (((mask >> shift) & 1) == 0) {
-        ++shift;
-    }
-    int bits = 0;
-    while (((mask >> (shift + bits)) & 1) != 0) {
-        ++bits;
-    }
-    const unsigned long value = (pixel & mask) >> shift;
-    return static_cast<int>(bits > 8 ? value >> (bits - 8) : value);
-}
-
 // The image of a part of the window. Without a window manager or compositor,
 // what the window shows is what the root window holds at its place.
 static XImage *ReadImage(Display *connection, Window window, int x, int y, int width, int height)
@@ -278,8 +263,9 @@ static XImage *ReadImage(Display *connection, Window window, int x, int y, int w
 static Rgb PixelOf(XImage *image, int x, int y)
 {
     unsigned long pixel = XGetPixel(image, x, y);
-    return {Channel(pixel, image->red_mask), Channel(pixel, image->green_mask),
-            Channel(pixel, image->blue_mask)};
+    return {static_cast<int>(ChannelOf(pixel, image->red_mask)),
+            static_cast<int>(ChannelOf(pixel, image->green_mask)),
+            static_cast<int>(ChannelOf(pixel, image->blue_mask))};
 }
 
 bool GrabWindow(Display *connection, Window window, Picture *picture)
@@ -313,6 +299,77 @@ bool ReadPixel(Display *connection, Window window, int x, int y, Rgb *pixel)
     *pixel = PixelOf(image, 0, 0);
     XDestroyImage(image);
     return true;
+}
+
+bool WatchScreen(Display *connection, ScreenWatch *watch)
+{
+    int error = 0;
+    if (!XDamageQueryExtension(connection, &watch->firstEvent, &error)) {
+        return false;
+    }
+    watch->damage =
+        XDamageCreate(connection, DefaultRootWindow(connection), XDamageReportRawRectangles);
+    ForgetScreenDrawing(connection, watch);
+    return true;
+}
+
+void StopWatchingScreen(Display *connection, ScreenWatch *watch)
+{
+    if (watch->damage != 0) {
+        XDamageDestroy(connection, watch->damage);
+        ForgetScreenDrawing(connection, watch);
+        watch->damage = 0;
+    }
+}
+
+void ForgetScreenDrawing(Display *connection, ScreenWatch *watch)
+{
+    XSync(connection, False);
+    XEvent discarded;
+    while (XCheckTypedEvent(connection, watch->firstEvent + XDamageNotify, &discarded)) {
+    }
+}
+
+bool ReadScreenPixel(Display *connection, int x, int y, Rgb *pixel)
+{
+    XImage *image =
+        XGetImage(connection, DefaultRootWindow(connection), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return false;
+    }
+    *pixel = PixelOf(image, 0, 0);
+    XDestroyImage(image);
+    return true;
+}
+
+bool WaitForColourDrawn(Display *connection, ScreenWatch *watch, Rgb colour, double seconds,
+                        const std::function<bool()> &givesUp, int *x, int *y)
+{
+    constexpr int LongestPauseMilliseconds = 5;
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        XEvent event;
+        while (XCheckTypedEvent(connection, watch->firstEvent + XDamageNotify, &event)) {
+            const auto *report = reinterpret_cast<const XDamageNotifyEvent *>(&event);
+            Rgb pixel;
+            if (ReadScreenPixel(connection, report->area.x, report->area.y, &pixel) &&
+                pixel == colour) {
+                *x = report->area.x;
+                *y = report->area.y;
+                return true;
+            }
+        }
+        const double left = seconds - SecondsSince(start);
+        if (givesUp() || left <= 0) {
+            return false;
+        }
+        // Reports a reply brought along are already read.
+        if (XEventsQueued(connection, QueuedAlready) == 0) {
+            pollfd readable = {ConnectionNumber(connection), POLLIN, 0};
+            poll(&readable, 1,
+                 std::min(LongestPauseMilliseconds, static_cast<int>(left * 1000) + 1));
+        }
+    }
 }
 
 bool WindowSize(Display *connection, Window window, int *width, int *height)

@@ -9,6 +9,7 @@
 #include "picture.h"
 #include "process.h"
 
+#include <functional>
 #include <string>
 
 // Xlib's own types, declared here so that callers need not include Xlib,
@@ -75,10 +76,34 @@ struct MappedWindows {
 };
 MappedWindows WindowsMappedByProcess(Display *connection, pid_t pid);
 
+// What is drawn anywhere on the screen, as the server reports it: the DAMAGE
+// extension's reports on the root window, which take in every window on it,
+// one for each rectangle drawn. Costs the server nothing while nothing is
+// drawn.
+struct ScreenWatch {
+    unsigned long damage = 0; // the server's damage object, 0 without one
+    int firstEvent = 0;       // the extension's first event number
+};
+// Starts watching; false when the server has no DAMAGE extension.
+bool WatchScreen(Display *connection, ScreenWatch *watch);
+void StopWatchingScreen(Display *connection, ScreenWatch *watch);
+// Waits at most seconds until a rectangle is drawn whose top-left pixel then
+// shows the colour (read back from the screen: one request for each
+// rectangle drawn, none while nothing is), or until givesUp() holds (asked
+// after each batch of reports and at least every 5 ms). What was drawn before
+// the call counts too: drop it with ForgetScreenDrawing. True once it was
+// drawn, with its place on the screen in *x, *y.
+bool WaitForColourDrawn(Display *connection, ScreenWatch *watch, Rgb colour, double seconds,
+                        const std::function<bool()> &givesUp, int *x, int *y);
+// Drops every report the server has sent so far.
+void ForgetScreenDrawing(Display *connection, ScreenWatch *watch);
+
 // The window's pixels as the server shows them, 8 bits a channel (a deeper
 // screen's channels are cut to their top 8 bits). Without a compositor, what
 // a window shows is what the screen holds at its place.
 bool GrabWindow(Display *connection, Window window, Picture *picture);
+// One pixel of the screen, as the root window holds it.
+bool ReadScreenPixel(Display *connection, int x, int y, Rgb *pixel);
 // One pixel of the window, cheaper than grabbing it whole.
 bool ReadPixel(Display *connection, Window window, int x, int y, Rgb *pixel);
 bool WindowSize(Display *connection, Window window, int *width, int *height);

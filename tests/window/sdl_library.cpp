@@ -10,47 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
-
-std::vector<std::string> MappedLibraries(pid_t pid)
-{
-    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-    std::vector<std::string> libraries;
-    std::string line;
-    while (std::getline(maps, line)) {
-        const size_t start = line.find('/');
-        if (start == std::string::npos) {
-            continue;
-        }
-        const std::string path = line.substr(start);
-        if (path.find(".so", path.rfind('/')) != std::string::npos &&
-            std::find(libraries.begin(), libraries.end(), path) == libraries.end()) {
-            libraries.push_back(path);
-        }
-    }
-    return libraries;
-}
-
-std::vector<std::string> MappedGraphicsLibraries(pid_t pid)
-{
-    // Names as libglvnd, Mesa, the Vulkan loader and LLVM give them (libGL
-    // also begins libGLX, libGLdispatch and libGLESv2). libdrm and libgbm are
-    // not among them: SDL links those itself.
-    const char *const graphicsNames[] = {"libGL",   "libEGL",     "libOSMesa", "libvulkan",
-                                         "libLLVM", "libgallium", "_dri.so"};
-    std::vector<std::string> graphics;
-    for (const std::string &library : MappedLibraries(pid)) {
-        const std::string name = library.substr(library.rfind('/') + 1);
-        for (const char *graphicsName : graphicsNames) {
-            if (name.find(graphicsName) != std::string::npos) {
-                graphics.push_back(library);
-                break;
-            }
-        }
-    }
-    return graphics;
-}
 
 std::vector<std::string> LibrariesFromOutsideTheStacksRoot(pid_t pid)
 {

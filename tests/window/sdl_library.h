@@ -4,18 +4,15 @@
 #ifndef SDL_LIBRARY_H
 #define SDL_LIBRARY_H
 
+#include "files.h"
+
 #include <sys/types.h>
 
 #include <string>
 #include <vector>
 
-// The paths of the shared libraries mapped into the process, each once, in
-// the order of their first mapping.
-std::vector<std::string> MappedLibraries(pid_t pid);
-// Those of them that implement OpenGL, EGL or Vulkan, or that such an
-// implementation loads (Mesa's drivers, LLVM).
-std::vector<std::string> MappedGraphicsLibraries(pid_t pid);
-// Those of them that lie outside the root of the stack the test runs on
+// Of the libraries mapped into the process (MappedLibraries, files.h), those
+// that lie outside the root of the stack the test runs on
 // (GRADIENT_WINDOW_SDL_ROOT, run through its loader): whatever the root
 // lacks, its loader takes from this machine. None on a stack that is loaded
 // beside this machine's own libraries.

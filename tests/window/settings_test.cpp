@@ -16,8 +16,8 @@
 // The settings the program makes where the user made none.
 const std::vector<std::string> ProgramsWindowSettings = {
     "SDL_VIDEO_X11_WMCLASS=gradient-window", "SDL_APP_ID=gradient-window",
-    "SDL_VIDEO_SYNC_WINDOW_OPERATIONS=0", "XCOMPOSEFILE=/dev/null",
-    "DBUS_SESSION_BUS_ADDRESS=disabled:"};
+    "SDL_VIDEO_SYNC_WINDOW_OPERATIONS=0",    "XCOMPOSEFILE=/dev/null",
+    "DBUS_SESSION_BUS_ADDRESS=disabled:",    "SDL_VIDEO_X11_XINPUT2=0"};
 const std::vector<std::string> ProgramsDrawingSettings = {
     "SDL_RENDER_DRIVER=software", "SDL_OPENGL_LIBRARY=/dev/null", "SDL_FRAMEBUFFER_ACCELERATION=0"};
 // SDL's own way of drawing, as on a display of 10 bits a channel.
@@ -141,6 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartSettings{"UsersComposeFile",
                       {"XCOMPOSEFILE=/users/own/Compose"},
                       {"XCOMPOSEFILE=/users/own/Compose"}},
+        StartSettings{"UsersXInput", {"SDL_VIDEO_X11_XINPUT2=1"}, {"SDL_VIDEO_X11_XINPUT2=1"}},
         StartSettings{
             "UsersOpenGlRenderer",
             {"SDL_RENDER_DRIVER=opengl"},

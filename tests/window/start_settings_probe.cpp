@@ -18,6 +18,7 @@ extern "C" int SDL_Init(Uint32 flags)
                                            "SDL_VIDEO_SYNC_WINDOW_OPERATIONS",
                                            "XCOMPOSEFILE",
                                            "DBUS_SESSION_BUS_ADDRESS",
+                                           "SDL_VIDEO_X11_XINPUT2",
                                            "SDL_RENDER_DRIVER",
                                            "SDL_OPENGL_LIBRARY",
                                            "SDL_FRAMEBUFFER_ACCELERATION"};

@@ -7,8 +7,6 @@
 #include "program_fixture.h"
 
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <sys/wait.h>
@@ -84,25 +82,6 @@ static std::string ShellCommand(const std::vector<std::string> &words)
         command += (command.empty() ? "'" : " '") + word + "'";
     }
     return command;
-}
-
-// Whether a server listens on the Unix socket.
-static bool Listens(const std::string &socketPath)
-{
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    if (socketPath.size() >= sizeof address.sun_path) {
-        return false;
-    }
-    socketPath.copy(address.sun_path, socketPath.size());
-    const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const bool connected =
-        client >= 0 &&
-        connect(client, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    if (client >= 0) {
-        close(client);
-    }
-    return connected;
 }
 
 // Waits at most seconds for the status file the shell writes once the

@@ -71,8 +71,9 @@ static void ReadDisplays(Compositor *compositor)
 {
     std::istringstream(ReadTextFile(compositor->directory + "/displays")) >>
         compositor->waylandDisplay >> compositor->xDisplay;
+    // Quiet: until sway has made its socket, ls says there is none.
     RunToEnd({"sh", "-c", "ls \"$0\"/sway-ipc.*.sock", compositor->directory}, {}, 5.0,
-             &compositor->ipcSocket);
+             &compositor->ipcSocket, true);
     if (!compositor->ipcSocket.empty() && compositor->ipcSocket.back() == '\n') {
         compositor->ipcSocket.pop_back();
     }
@@ -243,4 +244,17 @@ std::vector<long> ShownWindowsOfProcess(ShownWindows *shown, pid_t pid, long las
         return std::find(containers.begin(), containers.end(), last) != containers.end();
     });
     return ContainersOf(shown->lines, pid);
+}
+
+bool WaitForShownWindowOfProcess(ShownWindows *shown, pid_t pid, double seconds)
+{
+    return CollectOutputUntil(
+        &shown->watcher, seconds, &shown->lines,
+        [pid](const std::string &lines) { return !ContainersOf(lines, pid).empty(); });
+}
+
+void ForgetShownWindows(ShownWindows *shown)
+{
+    // A line not yet whole is kept for the rest of it to join.
+    shown->lines.erase(0, shown->lines.rfind('\n') + 1);
 }

@@ -77,6 +77,13 @@ bool WatchShownWindows(const Compositor &compositor, ShownWindows *shown, double
 // watch began, read until the container last among them is there (or
 // seconds pass).
 std::vector<long> ShownWindowsOfProcess(ShownWindows *shown, pid_t pid, long last, double seconds);
+// Waits at most seconds until the compositor has shown a window of the
+// process: it tells so the moment it maps the window, once the window's
+// first picture has come. True once it has.
+bool WaitForShownWindowOfProcess(ShownWindows *shown, pid_t pid, double seconds);
+// Forgets the windows shown so far, so that a process id that comes round
+// again is taken for the new process it is.
+void ForgetShownWindows(ShownWindows *shown);
 
 // The view's contents as the compositor shows them (grim).
 bool GrabView(const Compositor &compositor, const View &view, Picture *picture);
