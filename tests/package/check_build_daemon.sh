@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# check_build_daemon.sh PACKAGE_WORK WORK
+#
+# The source package that debian_package.build made in PACKAGE_WORK, unpacked
+# by dpkg-source and built with its tests (dh_auto_test) as Debian's build
+# daemons build it: with no network, not even the loopback interface (a
+# network namespace of its own), a HOME that does not exist, an environment
+# holding nothing but PATH, as an ordinary user (nobody, where this runs as
+# root; otherwise as the user, mapped to root in a user namespace of its
+# own). The build must pass, and its log must show that dh_auto_test ran
+# tests and that blhc finds every compiler line of it built with Debian's
+# flags.
+set -euo pipefail
+package_work=$1 work=$2
+
+dsc=$(compgen -G "$package_work/build/gradient-window_*.dsc" | head -n 1 || true)
+[[ -n $dsc ]] || { echo "no source package in $package_work/build (debian_package.build)"; exit 1; }
+rm -rf "$work"
+mkdir -p "$work"
+source=$work/source
+dpkg-source --no-check -x "$dsc" "$source" > "$work/unpack.log"
+log=$work/build.log
+if [[ $(id -u) -eq 0 ]]; then
+    chown -R nobody:nogroup "$work"
+    isolated=(unshare --net -- setpriv --reuid=nobody --regid=nogroup --clear-groups)
+else
+    isolated=(unshare --map-root-user --net --)
+fi
+# What the isolation is, seen from inside it.
+"${isolated[@]}" env -i PATH=/usr/bin:/bin cat /sys/class/net/lo/operstate > "$work/inside" 2>&1 ||
+    { cat "$work/inside"; echo "cannot isolate the build (unshare)"; exit 1; }
+[[ $(head -n 1 "$work/inside") == down ]] || { echo "the loopback interface is up inside: $(cat "$work/inside")"; exit 1; }
+start=$(date +%s)
+status=0
+(cd "$source" && "${isolated[@]}" env -i PATH=/usr/bin:/bin HOME=/nonexistent \
+    DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage --build=binary --no-sign) > "$log" 2>&1 || status=$?
+seconds=$(($(date +%s) - start))
+[[ $status -eq 0 ]] || { tail -n 80 "$log"; echo "the isolated build failed (status $status), log: $log"; exit 1; }
+grep -qE '^[0-9]+% tests passed, 0 tests failed out of [1-9]' "$log" ||
+    { echo "dh_auto_test ran no tests, or ctest said otherwise: $log"; exit 1; }
+LC_ALL=C blhc --all --debian "$log" > "$work/blhc.log" 2>&1 ||
+    { cat "$work/blhc.log"; echo "blhc finds lines built without Debian's flags in $log"; exit 1; }
+echo "built with its tests in $seconds s, with no network, no HOME and an empty environment:"
+grep -E '^[0-9]+% tests passed' "$log"
+echo "blhc: nothing to say of the build log"
