@@ -26,10 +26,12 @@ if [[ $(id -u) -eq 0 ]]; then
 else
     isolated=(unshare --map-root-user --net --)
 fi
-# What the isolation is, seen from inside it.
-"${isolated[@]}" env -i PATH=/usr/bin:/bin cat /sys/class/net/lo/operstate > "$work/inside" 2>&1 ||
+# What the isolation is, seen from inside it: no interface but the loopback
+# one, and that one down (no address of IPv4 or IPv6 on it).
+"${isolated[@]}" env -i PATH=/usr/bin:/bin sh -c \
+    'tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d " "; cat /proc/net/fib_trie /proc/net/if_inet6' > "$work/inside" 2>&1 ||
     { cat "$work/inside"; echo "cannot isolate the build (unshare)"; exit 1; }
-[[ $(head -n 1 "$work/inside") == down ]] || { echo "the loopback interface is up inside: $(cat "$work/inside")"; exit 1; }
+[[ $(cat "$work/inside") == lo ]] || { echo "the build would see a network:"; cat "$work/inside"; exit 1; }
 start=$(date +%s)
 status=0
 (cd "$source" && "${isolated[@]}" env -i PATH=/usr/bin:/bin HOME=/nonexistent \
