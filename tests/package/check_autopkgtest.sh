@@ -42,9 +42,9 @@ if [[ ! -s $tarball || -n $(find "$tarball" -mtime +7) ]]; then
         ! grep -qiE 'proxy|Check-Valid-Until' "$setting" 2> /dev/null || settings+=(--aptopt="$setting")
     done
     echo "making the $suite root, log: $roots/$suite-$mode.log"
-    mmdebstrap --mode="$mode" --variant=apt "${settings[@]}" "$suite" "$tarball.new" "$archive" \
+    mmdebstrap --mode="$mode" --variant=apt "${settings[@]}" "$suite" "$roots/$suite-$mode.new.tar" "$archive" \
         > "$roots/$suite-$mode.log" 2>&1 || { tail -n 30 "$roots/$suite-$mode.log"; exit 1; }
-    mv "$tarball.new" "$tarball"
+    mv "$roots/$suite-$mode.new.tar" "$tarball"
 fi
 
 rm -rf "$work"

@@ -11,6 +11,9 @@
 #                      experimental tags, says nothing of the .dsc, either
 #                      package or the .changes (a later Debian's lintian
 #                      nothing but that they keep to Debian 12's standards)
+#   release_lintian VERSION
+#                      (WORK its own) the same of a release's packages, built
+#                      in a clone whose commit is tagged vVERSION
 #   fields VERSION     the packages' versions are VERSION's, or its snapshot's;
 #                      the debug package depends on the program's package at
 #                      that version; Debian's flags were not overridden (-O3)
@@ -82,6 +85,27 @@ LaterReleasesTags='out-of-date-standards-version|older-debian-watch-file-standar
 
 check_lintian() {
     packages
+    lintian_says_nothing
+}
+
+# release_lintian VERSION: (WORK its own) lintian says as little of the
+# packages of a release, 1.0-1 say, built in a clone of SOURCE's commit
+# tagged vVERSION, as of a snapshot's: a release's changelog entry is no
+# snapshot's, and lintian reads it otherwise.
+check_release_lintian() {
+    local version=$1
+    . "$(dirname "$0")/builders.sh"
+    clone_checked "$source" "$work" clone
+    git -C "$work/clone" -c user.name=test -c user.email=test@example.org \
+        tag --annotate --message="$version" "v$version"
+    "$work/clone/scripts/package" --no-install "$work/build" | tail -n 2 > "$work/packages"
+    packages
+    [[ $deb == */gradient-window_$version-[0-9]*_*.deb ]] || { echo "no release package: $deb"; exit 1; }
+    lintian_says_nothing
+}
+
+# lintian_says_nothing: of $changes and what it lists.
+lintian_says_nothing() {
     local said version nothing=nothing
     said=$(LC_ALL=C lintian -EIL +pedantic "$changes" 2>&1 | grep -v '^running with root privileges' || true)
     version=$(LC_ALL=C lintian --version | sed -n 's/^Lintian v//p')
