@@ -82,6 +82,12 @@ check_build() {
 # named to it.) Debian 12 has lintian 2.116; Debian 13 2.122.
 LaterReleasesLintian=2.117
 LaterReleasesTags='out-of-date-standards-version|older-debian-watch-file-standard|package-uses-old-debhelper-compat-version|redundant-priority-optional-field|redundant-rules-requires-root-no-field'
+# An upstream package is no upload to Debian: its first entry in
+# debian/changelog closes no bug (no ITP). lintian says so of a package with
+# one entry (the release, or a snapshot on the way to it), and of no later
+# one, so that an override would go unused there: the tag is let through,
+# and the docs say why (docs/packaging.md).
+UpstreamTags='initial-upload-closes-no-bugs'
 
 check_lintian() {
     packages
@@ -108,6 +114,12 @@ check_release_lintian() {
 lintian_says_nothing() {
     local said version nothing=nothing
     said=$(LC_ALL=C lintian -EIL +pedantic "$changes" 2>&1 | grep -v '^running with root privileges' || true)
+    if echo "$said" | grep -qE "^[A-Z]: [^:]+: ($UpstreamTags)( |$)"; then
+        echo "let through, since an upstream package closes no Debian bug:"
+        echo "$said" | grep -E "^[A-Z]: [^:]+: ($UpstreamTags)( |$)"
+        said=$(echo "$said" | grep -vE "^[A-Z]: [^:]+: ($UpstreamTags)( |$)" || true)
+        nothing="nothing else"
+    fi
     version=$(LC_ALL=C lintian --version | sed -n 's/^Lintian v//p')
     [[ -n $version ]] || { echo "lintian --version named no version"; exit 1; }
     if dpkg --compare-versions "$version" ge "$LaterReleasesLintian"; then
