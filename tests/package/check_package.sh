@@ -86,7 +86,7 @@ LaterReleasesTags='out-of-date-standards-version|older-debian-watch-file-standar
 # debian/changelog closes no bug (no ITP). lintian says so of a package with
 # one entry (the release, or a snapshot on the way to it), and of no later
 # one, so that an override would go unused there: the tag is let through,
-# and the docs say why (docs/packaging.md).
+# and the docs say why (docs/releases.md).
 UpstreamTags='initial-upload-closes-no-bugs'
 
 check_lintian() {
