@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# check_autopkgtest.sh SOURCE PACKAGE_WORK ROOTS WORK
+# check_autopkgtest.sh SOURCE PACKAGE_WORK ROOTS WORK [SUITE]
 #
 # debian/tests, the autopkgtest, run by autopkgtest on the packages that
 # debian_package.build made in PACKAGE_WORK, in a throwaway Debian system of
-# the release this machine runs, never on this machine itself: a root that
+# the release this machine runs (or of SUITE: trixie, say), never on this
+# machine itself: a root that
 # mmdebstrap makes (apt and Debian's essential packages, kept as a tarball
 # in ROOTS and made again after a week), unpacked anew for each run, into
 # which autopkgtest installs the package and what the tests list. Where this
@@ -14,7 +15,7 @@
 # starts go when it ends. Otherwise it is skipped, saying why. Each test of
 # debian/tests/control must pass.
 set -euo pipefail
-source=$1 package_work=$2 roots=$3 work=$4
+source=$1 package_work=$2 roots=$3 work=$4 suite=${5:-}
 export LC_ALL=C
 
 deb=$(tail -n 1 "$package_work/packages")
@@ -29,7 +30,7 @@ else
     exit 77
 fi
 # shellcheck source=/dev/null
-suite=$(. /etc/os-release && echo "${VERSION_CODENAME:?/etc/os-release names no release}")
+[[ -n $suite ]] || suite=$(. /etc/os-release && echo "${VERSION_CODENAME:?/etc/os-release names no release}")
 archive=$("$source/scripts/suite-root" --archive)
 
 # The root, made again after a week. This machine's settings for reaching
