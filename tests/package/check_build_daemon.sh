@@ -37,7 +37,17 @@ status=0
 (cd "$source" && "${isolated[@]}" env -i PATH=/usr/bin:/bin HOME=/nonexistent \
     DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage --build=binary --no-sign) > "$log" 2>&1 || status=$?
 seconds=$(($(date +%s) - start))
-[[ $status -eq 0 ]] || { tail -n 80 "$log"; echo "the isolated build failed (status $status), log: $log"; exit 1; }
+# The nested ctest's words are reworded, so that they are not taken for
+# this entry's own ctest's (scripts/test's summary reads those).
+if [[ $status -ne 0 ]]; then
+    if grep -q 'The following tests FAILED:' "$log"; then
+        sed -n '/The following tests FAILED:/,/^Errors while running CTest/p' "$log"
+    else
+        tail -n 40 "$log"
+    fi | sed -e 's/The following tests FAILED:/failed in the isolated build:/' -e '/^Errors while running CTest/d'
+    echo "the isolated build failed (status $status), log: $log"
+    exit 1
+fi
 grep -qE '^[0-9]+% tests passed, 0 tests failed out of [1-9]' "$log" ||
     { echo "dh_auto_test ran no tests, or ctest said otherwise: $log"; exit 1; }
 LC_ALL=C blhc --all --debian "$log" > "$work/blhc.log" 2>&1 ||
