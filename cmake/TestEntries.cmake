@@ -28,6 +28,21 @@ function(leave_out what reason)
   message(STATUS "Left out: ${what} (${reason})")
 endfunction()
 
+# require_suite_programs(result what program...)
+#
+# As require_programs, for tests of upstream's whole suite alone: where only
+# a package build's are registered (GRADIENT_WINDOW_TEST_SET=build), result
+# is FALSE and the tests are said to be left out.
+function(require_suite_programs result what)
+  if(GRADIENT_WINDOW_TEST_SET STREQUAL "all")
+    require_programs(found "${what}" ${ARGN})
+    set(${result} ${found} PARENT_SCOPE)
+  else()
+    message(STATUS "Left out (GRADIENT_WINDOW_TEST_SET=build): ${what}")
+    set(${result} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 # require_programs(result what program...)
 #
 # Sets result to TRUE when every program is on PATH; otherwise leave_out.

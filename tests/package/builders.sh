@@ -1,5 +1,5 @@
-# builders.sh: sourced by the reproducibility tests. Two builders that share
-# nothing but the sources:
+# builders.sh: sourced by the release and package checks that clone the
+# commit checked out. Two builders that share nothing but the sources:
 #   one_builder COMMAND...            umask 022, UTC, the C locale
 #   another_builder HOME COMMAND...   umask 077, another time zone and locale,
 #                                     and a HOME whose git settings would turn
@@ -25,12 +25,16 @@ modes_are_standard() {
     [[ -z $odd ]] || { echo "entries of another mode:"; echo "$odd"; return 1; }
 }
 
-# say_commit_checked SOURCE: the tests that clone SOURCE check its checked-out
+# clone_checked SOURCE WORK CLONE: WORK made anew, and SOURCE's checked-out
+# commit cloned into WORK/CLONE. The tests that clone SOURCE check that
 # commit: they name it, and the changes not committed there, which they do
 # not check.
-say_commit_checked() {
-    local uncommitted
-    echo "checking commit $(git -C "$1" rev-parse HEAD)"
-    uncommitted=$(git -C "$1" status --porcelain --untracked-files=no)
+clone_checked() {
+    local source=$1 work=$2 uncommitted
+    rm -rf "$work"
+    mkdir -p "$work"
+    echo "checking commit $(git -C "$source" rev-parse HEAD)"
+    uncommitted=$(git -C "$source" status --porcelain --untracked-files=no)
     [[ -z $uncommitted ]] || { echo "not checked, since not committed:"; echo "$uncommitted"; }
+    git clone --quiet "$source" "$work/$3"
 }

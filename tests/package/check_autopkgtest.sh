@@ -1,26 +1,80 @@
 #!/usr/bin/env bash
-# check_autopkgtest.sh PACKAGE_WORK WORK
+# check_autopkgtest.sh SOURCE PACKAGE_WORK ROOTS WORK [SUITE]
 #
 # debian/tests, the autopkgtest, run by autopkgtest on the packages that
-# debian_package.build made in PACKAGE_WORK, with its null backend: on this
-# machine, whose apt installs the package for the run and removes it after.
-# Installing takes root; other users skip it (status 77), and so does a
-# machine that has the program installed already, which the run would
-# replace with this build.
+# debian_package.build made in PACKAGE_WORK, in a throwaway Debian system of
+# the release this machine runs (or of SUITE: trixie, say), never on this
+# machine itself: a root that
+# mmdebstrap makes (apt and Debian's essential packages, kept as a tarball
+# in ROOTS and made again after a week), unpacked anew for each run, into
+# which autopkgtest installs the package and what the tests list. Where this
+# user can map other users' IDs (a range in /etc/subuid and newuidmap, as
+# sbuild's unshare mode needs), it runs as this ordinary user on
+# autopkgtest's unshare backend; as root, on its chroot backend, in mount
+# and process namespaces of its own, so that its mounts and every process it
+# starts go when it ends. Otherwise it is skipped, saying why. Each test of
+# debian/tests/control must pass.
 set -euo pipefail
-package_work=$1 work=$2
+source=$1 package_work=$2 roots=$3 work=$4 suite=${5:-}
+export LC_ALL=C
 
-[[ $(id -u) -eq 0 ]] || { echo "skipped: autopkgtest's null backend installs the package here, which takes root"; exit 77; }
 deb=$(tail -n 1 "$package_work/packages")
 changes=${deb%.deb}.changes
 [[ -e $changes ]] || { echo "no $changes (debian_package.build)"; exit 1; }
-installed=$(dpkg-query -W -f='${db:Status-Status} ${Version}\n' gradient-window 2> /dev/null || true)
-[[ $installed != installed\ * ]] || { echo "skipped: gradient-window ${installed#installed } is installed on this machine, and the run would replace it"; exit 77; }
+if [[ $(id -u) -eq 0 ]]; then
+    backend=chroot mode=root
+elif unshare --map-auto --map-root-user true 2> /dev/null; then
+    backend=unshare mode=unshare
+else
+    echo "skipped: autopkgtest's chroot backend takes root, and its unshare backend a range of IDs in /etc/subuid and newuidmap (Debian: uidmap), which this user lacks"
+    exit 77
+fi
+# shellcheck source=/dev/null
+[[ -n $suite ]] || suite=$(. /etc/os-release && echo "${VERSION_CODENAME:?/etc/os-release names no release}")
+archive=$("$source/scripts/suite-root" --archive)
+
+# The root, made again after a week. This machine's settings for reaching
+# its archive (a proxy, or release files kept past their dates) go with it.
+tarball=$roots/$suite-$mode.tar
+mkdir -p "$roots"
+if [[ ! -s $tarball || -n $(find "$tarball" -mtime +7) ]]; then
+    settings=()
+    for setting in /etc/apt/apt.conf.d/*; do
+        ! grep -qiE 'proxy|Check-Valid-Until' "$setting" 2> /dev/null || settings+=(--aptopt="$setting")
+    done
+    echo "making the $suite root, log: $roots/$suite-$mode.log"
+    mmdebstrap --mode="$mode" --variant=apt "${settings[@]}" "$suite" "$roots/$suite-$mode.new.tar" "$archive" \
+        > "$roots/$suite-$mode.log" 2>&1 || { tail -n 30 "$roots/$suite-$mode.log"; exit 1; }
+    mv "$roots/$suite-$mode.new.tar" "$tarball"
+fi
+
 rm -rf "$work"
+mkdir -p "$work"
 status=0
-LC_ALL=C.UTF-8 autopkgtest --output-dir "$work" "$changes" -- null || status=$?
-LC_ALL=C apt-get purge -y -q gradient-window > /dev/null
-cat "$work/summary" 2> /dev/null || true
-[[ $status -eq 0 ]] || { echo "autopkgtest failed (status $status)"; exit 1; }
-grep -qE '^installed-program +PASS' "$work/summary" || { echo "the autopkgtest installed-program did not pass"; exit 1; }
-echo "autopkgtest passed on the installed package"
+# --apt-upgrade: the root's package lists are brought up to date first.
+run=(autopkgtest --apt-upgrade --output-dir "$work/out" "$changes" --)
+if [[ $backend == unshare ]]; then
+    "${run[@]}" unshare --tarball "$tarball" > "$work/log" 2>&1 || status=$?
+else
+    mkdir "$work/root"
+    tar --extract --file "$tarball" --directory "$work/root" --exclude=./dev
+    # shellcheck disable=SC2016 # the inner shell's words
+    unshare --mount --pid --fork --propagation private -- bash -c '
+        set -e
+        root=$1
+        shift
+        mkdir -p "$root/dev" "$root/proc" "$root/sys" "$root/tmp"
+        mount --rbind /dev "$root/dev"
+        mount -t proc proc "$root/proc"
+        mount -t sysfs sysfs "$root/sys"
+        mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
+        mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
+        cp /etc/resolv.conf "$root/etc/resolv.conf"
+        "$@" chroot "$root"' autopkgtest-chroot "$work/root" "${run[@]}" > "$work/log" 2>&1 || status=$?
+fi
+cat "$work/out/summary" 2> /dev/null || true
+[[ $status -eq 0 ]] || { tail -n 60 "$work/log"; echo "autopkgtest failed (status $status), log: $work/log"; exit 1; }
+tests=$(grep -cE '^command[0-9]+ +PASS' "$work/out/summary" || true)
+expected=$(grep -c '^Test-Command:' "$source/debian/tests/control")
+[[ $tests -eq $expected ]] || { echo "$tests of the $expected tests of debian/tests/control passed"; exit 1; }
+echo "autopkgtest passed in a throwaway $suite root (its $backend backend): $tests tests"

@@ -6,16 +6,21 @@
 # and a release that forgot its entry fails here.
 
 # The first line of FILE must match PATTERN (described as FORM), and the
-# pattern's group GROUP must be VERSION.
+# pattern's group GROUP must be VERSION, or with SNAPSHOTS a snapshot of it
+# (VERSION~gitYYYYMMDD.COMMIT before the release, +git after it: the entry
+# scripts/package writes into a snapshot's package).
 function(check_top_entry file pattern group form)
   file(STRINGS ${file} top LIMIT_COUNT 1)
   if(NOT top MATCHES "${pattern}")
     message(FATAL_ERROR "${file}: the first line is no entry ${form}: ${top}")
   endif()
-  if(NOT CMAKE_MATCH_${group} STREQUAL VERSION)
-    message(FATAL_ERROR "${file}: the top entry is of ${CMAKE_MATCH_${group}}, the project is ${VERSION}")
+  set(found "${CMAKE_MATCH_${group}}")
+  string(REPLACE "." "\\." version_pattern "${VERSION}")
+  if(NOT found STREQUAL VERSION AND
+     NOT (ARGN STREQUAL "SNAPSHOTS" AND found MATCHES "^${version_pattern}[~+]git[0-9]+\\.[0-9a-f]+$"))
+    message(FATAL_ERROR "${file}: the top entry is of ${found}, the project is ${VERSION}")
   endif()
-  message(STATUS "the top entry of ${file} is of ${VERSION}")
+  message(STATUS "the top entry of ${file} is of ${found}")
 endfunction()
 
 check_top_entry(${NEWS} "^gradient-window ([^ ]+) \\([0-9-]+\\)$" 1
@@ -26,4 +31,4 @@ if(NOT EXISTS ${DEBIAN_CHANGELOG})
 endif()
 # gradient-window ([EPOCH:]UPSTREAM-REVISION) DISTRIBUTION; urgency=...
 check_top_entry(${DEBIAN_CHANGELOG} "^gradient-window \\(([0-9]+:)?([^)]+)-[^-)]+\\) " 2
-                "of a Debian revision")
+                "of a Debian revision" SNAPSHOTS)

@@ -11,6 +11,9 @@
 #                      experimental tags, says nothing of the .dsc, either
 #                      package or the .changes (a later Debian's lintian
 #                      nothing but that they keep to Debian 12's standards)
+#   release_lintian VERSION
+#                      (WORK its own) the same of a release's packages, built
+#                      in a clone whose commit is tagged vVERSION
 #   fields VERSION     the packages' versions are VERSION's, or its snapshot's;
 #                      the debug package depends on the program's package at
 #                      that version; Debian's flags were not overridden (-O3)
@@ -79,11 +82,44 @@ check_build() {
 # named to it.) Debian 12 has lintian 2.116; Debian 13 2.122.
 LaterReleasesLintian=2.117
 LaterReleasesTags='out-of-date-standards-version|older-debian-watch-file-standard|package-uses-old-debhelper-compat-version|redundant-priority-optional-field|redundant-rules-requires-root-no-field'
+# An upstream package is no upload to Debian: its first entry in
+# debian/changelog closes no bug (no ITP). lintian says so of a package with
+# one entry (the release, or a snapshot on the way to it), and of no later
+# one, so that an override would go unused there: the tag is let through,
+# and the docs say why (docs/releases.md).
+UpstreamTags='initial-upload-closes-no-bugs'
 
 check_lintian() {
     packages
+    lintian_says_nothing
+}
+
+# release_lintian VERSION: (WORK its own) lintian says as little of the
+# packages of a release, 1.0-1 say, built in a clone of SOURCE's commit
+# tagged vVERSION, as of a snapshot's: a release's changelog entry is no
+# snapshot's, and lintian reads it otherwise.
+check_release_lintian() {
+    local version=$1
+    . "$(dirname "$0")/builders.sh"
+    clone_checked "$source" "$work" clone
+    git -C "$work/clone" -c user.name=test -c user.email=test@example.org \
+        tag --annotate --message="$version" "v$version"
+    "$work/clone/scripts/package" --no-install "$work/build" | tail -n 2 > "$work/packages"
+    packages
+    [[ $deb == */gradient-window_$version-[0-9]*_*.deb ]] || { echo "no release package: $deb"; exit 1; }
+    lintian_says_nothing
+}
+
+# lintian_says_nothing: of $changes and what it lists.
+lintian_says_nothing() {
     local said version nothing=nothing
     said=$(LC_ALL=C lintian -EIL +pedantic "$changes" 2>&1 | grep -v '^running with root privileges' || true)
+    if echo "$said" | grep -qE "^[A-Z]: [^:]+: ($UpstreamTags)( |$)"; then
+        echo "let through, since an upstream package closes no Debian bug:"
+        echo "$said" | grep -E "^[A-Z]: [^:]+: ($UpstreamTags)( |$)"
+        said=$(echo "$said" | grep -vE "^[A-Z]: [^:]+: ($UpstreamTags)( |$)" || true)
+        nothing="nothing else"
+    fi
     version=$(LC_ALL=C lintian --version | sed -n 's/^Lintian v//p')
     [[ -n $version ]] || { echo "lintian --version named no version"; exit 1; }
     if dpkg --compare-versions "$version" ge "$LaterReleasesLintian"; then
@@ -105,7 +141,7 @@ check_fields() {
     packages
     package_version=$(dpkg-deb --field "$deb" Version)
     upstream=${package_version%-*}
-    [[ $upstream == "$version" || $upstream == "$version"+git[0-9]*.[0-9a-f]* ]] ||
+    [[ $upstream == "$version" || $upstream == "$version"[~+]git[0-9]*.[0-9a-f]* ]] ||
         { echo "the package's version is $package_version, not of $version or a snapshot of it"; exit 1; }
     local field expected got
     for field in "Package:gradient-window" "Section:graphics" "Architecture:$(dpkg-architecture -qDEB_HOST_ARCH)"; do

@@ -20,10 +20,7 @@ source=$1 work=$2
 here=$(dirname "$0")
 . "$here/builders.sh"
 
-rm -rf "$work"
-mkdir -p "$work"
-say_commit_checked "$source"
-git clone --quiet "$source" "$work/first"
+clone_checked "$source" "$work" first
 git clone --quiet -c core.autocrlf=true "$source" "$work/second clone"
 printf '* text eol=crlf\n*.md export-ignore\nLICENSE export-ignore\n' > "$work/second clone/.git/info/attributes"
 # as_committed CHECKOUT: each tracked file of the checkout is its blob's bytes.

@@ -3,24 +3,30 @@
 #
 # What scripts/release names a release, in a clone of SOURCE's checked-out
 # commit whose tags the test makes itself: without a tag, and with a
-# lightweight one, a snapshot VERSION+gitYYYYMMDD.COMMIT (the commit's date in
-# UTC); with the annotated tag vVERSION, VERSION; a tag of another version, or
-# NEWS whose top entry is another version, stops the release, naming both.
-# With --sign, a key the test makes in a GNUPGHOME of its own signs the
-# tarball: gpg --verify accepts the signature, and refuses it once the
-# tarball's bytes change.
+# lightweight one, a snapshot on the way to the release,
+# VERSION~gitYYYYMMDD.COMMIT (the commit's date in UTC); with the annotated
+# tag vVERSION, VERSION; on a commit after that tag, VERSION+gitYYYYMMDD.COMMIT.
+# dpkg puts the three in that order, as Debian packages of them (-1) too, so
+# that a snapshot installed upgrades to the release and the release to a
+# later snapshot. A tag of another version, or NEWS whose top entry is
+# another version, stops the release, naming both. With --sign, a key the
+# test makes in a GNUPGHOME of its own signs the tarball: gpg --verify
+# accepts the signature, and refuses it once the tarball's bytes change; a
+# key gpg cannot sign with stops the release, leaving nothing behind.
 set -euo pipefail
 source=$1 work=$2 version=$3
 . "$(dirname "$0")/builders.sh"
 
-rm -rf "$work"
-mkdir -p "$work"
-say_commit_checked "$source"
+clone_checked "$source" "$work" clone
 clone=$work/clone
-git clone --quiet "$source" "$clone"
 commit=$(git -C "$clone" rev-parse HEAD)
-date=$(TZ=UTC git -C "$clone" show --no-patch --format=%cd --date=format-local:%Y%m%d HEAD)
-snapshot=gradient-window-$version+git$date.${commit:0:7}.tar.gz
+# snapshot_of MARK: the name of the snapshot tarball of the clone's commit.
+snapshot_of() {
+    local date
+    date=$(TZ=UTC git -C "$clone" show --no-patch --format=%cd --date=format-local:%Y%m%d HEAD)
+    echo "gradient-window-$version$1git$date.$(git -C "$clone" rev-parse --short=7 HEAD).tar.gz"
+}
+snapshot=$(snapshot_of '~')
 as_tagger=(-c user.name=test -c user.email=test@example.org)
 
 # made CASE EXPECTED: scripts/release in the clone makes EXPECTED (a
@@ -52,6 +58,20 @@ made lightweight-tag "$snapshot"
 git -C "$clone" tag --delete "v$version" > /dev/null
 git -C "$clone" "${as_tagger[@]}" tag --annotate --message="$version" "v$version"
 made release-tag "gradient-window-$version.tar.gz"
+
+# A commit after the release, and the order of the three versions.
+git -C "$clone" "${as_tagger[@]}" commit --quiet --allow-empty -m "after the release"
+later=$(snapshot_of '+')
+made after-the-release "$later"
+git -C "$clone" reset --quiet --hard "$commit"
+debian_version() { local name=${1#gradient-window-}; echo "${name%.tar.gz}-1"; }
+before=$(debian_version "$snapshot") release=$version-1 after=$(debian_version "$later")
+below() { dpkg --compare-versions "$1" lt "$2" || { echo "dpkg does not sort $1 below $2"; exit 1; }; }
+below "$before" "$release"
+below "$release" "$after"
+below "${before%-1}" "$version"
+below "$version" "${after%-1}"
+echo "in order: $before < $release < $after"
 git -C "$clone" "${as_tagger[@]}" tag --annotate --message=other "v$version.99"
 made two-versions-tagged "refused:tagged v$version v$version.99;v$version alone"
 git -C "$clone" tag --delete "v$version.99" "v$version" > /dev/null
@@ -83,3 +103,14 @@ printf 'x' >> "$tarball"
 ! LC_ALL=C gpg --batch --verify "$tarball.asc" "$tarball" 2> /dev/null ||
     { echo "gpg accepted the signature of a changed tarball"; exit 1; }
 echo "signed: gpg accepts $snapshot.asc, and refuses it for other bytes"
+
+# A key gpg has no secret of: the release stops, and leaves nothing, not
+# even what an earlier release left in that directory.
+status=0
+"$clone/scripts/release" --sign no-such-key@example.org "$work/signed" > "$work/unsigned.log" 2>&1 || status=$?
+[[ $status -ne 0 ]] || { cat "$work/unsigned.log"; echo "a release was made with a key gpg cannot sign with"; exit 1; }
+grep -qF "could not sign with the key no-such-key@example.org" "$work/unsigned.log" ||
+    { cat "$work/unsigned.log"; echo "the failed signing did not say so"; exit 1; }
+left=$(ls -A "$work/signed")
+[[ -z $left ]] || { echo "a failed signing left: $left"; exit 1; }
+echo "a key gpg cannot sign with stops the release, leaving nothing"

@@ -17,10 +17,7 @@ set -euo pipefail
 source=$1 work=$2
 . "$(dirname "$0")/builders.sh"
 
-rm -rf "$work"
-mkdir -p "$work"
-say_commit_checked "$source"
-git clone --quiet "$source" "$work/first"
+clone_checked "$source" "$work" first
 git clone --quiet -c core.autocrlf=true "$source" "$work/another-clone"
 elsewhere=$(mktemp -d -p /dev/shm 2> /dev/null || mktemp -d)
 trap 'rm -rf "$elsewhere"' EXIT

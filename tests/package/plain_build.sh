@@ -15,7 +15,10 @@ hidden=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_bench
 cmake -S "$source" -B "$work/build" "${hidden[@]}" | tee "$work.log"
 grep -q "Left out (GRADIENT_WINDOW_TESTS=AUTO): GTest not found" "$work.log"
 grep -q "Left out (GRADIENT_WINDOW_BENCHMARKS=AUTO): benchmark not found" "$work.log"
-cmake --build "$work/build" -j "$(nproc)"
+# The build's own lines go to a log of their own: a package's build log,
+# which shows this test's output, is checked for compiler lines built
+# without the distribution's flags (blhc), and this build is a user's.
+cmake --build "$work/build" -j "$(nproc)" > "$work.build.log" 2>&1 || { cat "$work.build.log"; exit 1; }
 cmake --install "$work/build" --prefix "$work/prefix"
 test -x "$work/prefix/bin/gradient-window"
 test -f "$work/prefix/share/man/man1/gradient-window.1"

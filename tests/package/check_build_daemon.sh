@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# check_build_daemon.sh PACKAGE_WORK WORK
+#
+# The source package that debian_package.build made in PACKAGE_WORK, unpacked
+# by dpkg-source and built with its tests (dh_auto_test) as Debian's build
+# daemons build it: with no network, not even the loopback interface (a
+# network namespace of its own), a HOME that does not exist, an environment
+# holding nothing but PATH, as an ordinary user (nobody, where this runs as
+# root; otherwise as the user, mapped to root in a user namespace of its
+# own). The build must pass, and its log must show that dh_auto_test ran
+# tests and that blhc finds every compiler line of it built with Debian's
+# flags.
+set -euo pipefail
+package_work=$1 work=$2
+
+dsc=$(compgen -G "$package_work/build/gradient-window_*.dsc" | head -n 1 || true)
+[[ -n $dsc ]] || { echo "no source package in $package_work/build (debian_package.build)"; exit 1; }
+rm -rf "$work"
+mkdir -p "$work"
+source=$work/source
+dpkg-source --no-check -x "$dsc" "$source" > "$work/unpack.log"
+log=$work/build.log
+if [[ $(id -u) -eq 0 ]]; then
+    chown -R nobody:nogroup "$work"
+    isolated=(unshare --net -- setpriv --reuid=nobody --regid=nogroup --clear-groups)
+else
+    isolated=(unshare --map-root-user --net --)
+fi
+# What the isolation is, seen from inside it: no interface but the loopback
+# one, and that one down (no address of IPv4 or IPv6 on it).
+"${isolated[@]}" env -i PATH=/usr/bin:/bin sh -c \
+    'tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d " "; cat /proc/net/fib_trie /proc/net/if_inet6' > "$work/inside" 2>&1 ||
+    { cat "$work/inside"; echo "cannot isolate the build (unshare)"; exit 1; }
+[[ $(cat "$work/inside") == lo ]] || { echo "the build would see a network:"; cat "$work/inside"; exit 1; }
+start=$(date +%s)
+status=0
+(cd "$source" && "${isolated[@]}" env -i PATH=/usr/bin:/bin HOME=/nonexistent \
+    DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage --build=binary --no-sign) > "$log" 2>&1 || status=$?
+seconds=$(($(date +%s) - start))
+# The nested ctest's words are reworded, so that they are not taken for
+# this entry's own ctest's (scripts/test's summary reads those).
+if [[ $status -ne 0 ]]; then
+    if grep -q 'The following tests FAILED:' "$log"; then
+        sed -n '/The following tests FAILED:/,/^Errors while running CTest/p' "$log"
+    else
+        tail -n 40 "$log"
+    fi | sed -e 's/The following tests FAILED:/failed in the isolated build:/' -e '/^Errors while running CTest/d'
+    echo "the isolated build failed (status $status), log: $log"
+    exit 1
+fi
+grep -qE '^[0-9]+% tests passed, 0 tests failed out of [1-9]' "$log" ||
+    { echo "dh_auto_test ran no tests, or ctest said otherwise: $log"; exit 1; }
+LC_ALL=C blhc --all --debian "$log" > "$work/blhc.log" 2>&1 ||
+    { cat "$work/blhc.log"; echo "blhc finds lines built without Debian's flags in $log"; exit 1; }
+echo "built with its tests in $seconds s, with no network, no HOME and an empty environment:"
+grep -E '^[0-9]+% tests passed' "$log"
+echo "blhc: nothing to say of the build log"
