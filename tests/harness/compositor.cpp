@@ -5,6 +5,7 @@
 #include "compositor.h"
 
 #include "files.h"
+#include "time_limits.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -72,8 +73,8 @@ static void ReadDisplays(Compositor *compositor)
     std::istringstream(ReadTextFile(compositor->directory + "/displays")) >>
         compositor->waylandDisplay >> compositor->xDisplay;
     // Quiet: until sway has made its socket, ls says there is none.
-    RunToEnd({"sh", "-c", "ls \"$0\"/sway-ipc.*.sock", compositor->directory}, {}, 5.0,
-             &compositor->ipcSocket, true);
+    RunToEnd({"sh", "-c", "ls \"$0\"/sway-ipc.*.sock", compositor->directory}, {},
+             AnswerLimitSeconds, &compositor->ipcSocket, true);
     if (!compositor->ipcSocket.empty() && compositor->ipcSocket.back() == '\n') {
         compositor->ipcSocket.pop_back();
     }
@@ -120,7 +121,7 @@ bool StartCompositor(Compositor *compositor, Layout layout)
         return false;
     }
     return WaitUntil(
-               20.0,
+               StartLimitSeconds,
                [compositor] {
                    if (HasEnded(&compositor->process)) {
                        return true;
@@ -172,7 +173,7 @@ std::string RunCompositorClient(const Compositor &compositor,
                                 const std::vector<std::string> &command)
 {
     std::string output;
-    RunToEnd(command, CompositorClientEnvironment(compositor, false), 10.0, &output);
+    RunToEnd(command, CompositorClientEnvironment(compositor, false), AnswerLimitSeconds, &output);
     return output;
 }
 

@@ -187,7 +187,7 @@ TEST_P(DeepScreenStartTest, KeepsTheUsersSettingsAndShowsThePicture)
     usersSettings = Joined(GetParam().users, ProbeEnvironment(probeFile));
     if (OnCompat()) {
         // A failure to show the picture is reported with what the probe saw.
-        StartAndWaitForPicture(&deep, {}, 10.0);
+        StartAndWaitForPicture(&deep);
     } else {
         ASSERT_TRUE(StartProgram(&run, ProgramCommand(),
                                  Joined(DisplayEnvironment(deep.display), usersSettings)));

@@ -31,7 +31,7 @@ struct Terminal {
     {
         std::vector<std::string> command = {"tmux", "-S", socket};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        return RunToEnd(command, {}, 5.0, output);
+        return RunToEnd(command, {}, AnswerLimitSeconds, output);
     }
 
     ~Terminal()
@@ -137,8 +137,9 @@ TEST_P(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
     // No display of any kind (the harness passes none on): SDL has the
     // terminal alone. Inside it the terminal type is tmux's own.
     ASSERT_TRUE(StartProgram(&terminal.server, {"tmux", "-D", "-S", terminal.socket}, {}, true));
-    ASSERT_TRUE(WaitUntil(5.0, [&] { return Listens(terminal.socket); }))
-        << "the terminal server did not start";
+    ASSERT_TRUE(WaitUntil(StartLimitSeconds, [&] { return Listens(terminal.socket); }))
+        << "the terminal server did not listen within " << StartLimitSeconds << " s ("
+        << DescribeStatus(&terminal.server) << ")";
     // The program starts once the test has seen the terminal before it.
     const std::string status = terminal.directory + "/status";
     const std::string before = "before the program";
@@ -156,17 +157,18 @@ TEST_P(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
                                   std::to_string(TerminalColumns), "-y",
                                   std::to_string(TerminalRows), shell}));
     std::string stateBefore;
-    ASSERT_TRUE(WaitUntil(5.0,
+    ASSERT_TRUE(WaitUntil(StartLimitSeconds,
                           [&] {
                               stateBefore = TerminalState(terminal);
                               return stateBefore.rfind(before + "\n", 0) == 0;
                           }))
-        << "the shell did not start:\n"
+        << "the shell did not start within " << StartLimitSeconds << " s; the terminal shows:\n"
         << stateBefore;
     ASSERT_TRUE(terminal.Command({"wait-for", "-S", "started"}));
 
     if (OnCompat()) {
-        EXPECT_EQ(WaitForStatus(status, 5.0), "1\n");
+        EXPECT_EQ(WaitForStatus(status, EndLimitSeconds), "1\n")
+            << "expected the program to end with status 1 (its status, written once it ended)";
         std::string plain;
         ASSERT_TRUE(terminal.Command({"capture-pane", "-p", "-t", "program"}, &plain));
         // SDL's own complaints on standard error come first (SDL 2 and 3 say
@@ -202,9 +204,11 @@ TEST_P(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
         return screen.size() >= PictureRows && blank * 5 < cells &&
                HasColour(screen.front(), topColour) && HasColour(screen.back(), bottomColour);
     };
-    WaitUntil(10.0, [&] { return drawn() || !ReadTextFile(status).empty(); });
+    WaitUntil(StartLimitSeconds, [&] { return drawn() || !ReadTextFile(status).empty(); });
     ASSERT_EQ(ReadTextFile(status), "") << "the program ended before drawing its picture";
-    ASSERT_GE(screen.size(), PictureRows) << "the picture was not drawn";
+    ASSERT_GE(screen.size(), PictureRows)
+        << "the picture was not drawn within " << StartLimitSeconds << " s:\n"
+        << plain;
     EXPECT_LT(blank * 5, cells) << "most of the terminal should hold the picture:\n" << plain;
     EXPECT_TRUE(HasColour(screen.front(), topColour)) << screen.front();
     EXPECT_TRUE(HasColour(screen.back(), bottomColour)) << screen.back();
@@ -216,7 +220,7 @@ TEST_P(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
         ASSERT_GT(id, 0) << "the program's process id was not written down";
         ASSERT_EQ(kill(id, end.signal), 0);
     }
-    ASSERT_EQ(WaitForStatus(status, 5.0), "0\n")
+    ASSERT_EQ(WaitForStatus(status, EndLimitSeconds), "0\n")
         << end.name << " did not end the program with status 0";
     EXPECT_EQ(TerminalState(terminal), stateBefore) << "the terminal was not given back as it was";
 }
@@ -267,15 +271,17 @@ TEST_P(StandardStreamsTest, OnlyStandardOutputDecidesWhetherTheTextShows)
     if (streams.classicDraws && !OnCompat()) {
         // The top-left corner's colour comes first in the drawing.
         const int topLeft = TerminalColourOf(PixelAt(scene, 0, 0));
-        const bool drawn = CollectOutputUntil(
-            &run, 10.0, &output, [&](const std::string &text) { return HasColour(text, topLeft); });
+        const bool drawn =
+            CollectOutputUntil(&run, StartLimitSeconds, &output,
+                               [&](const std::string &text) { return HasColour(text, topLeft); });
         EXPECT_TRUE(drawn) << "no picture was drawn (" << DescribeStatus(&run)
                            << "); the program wrote: " << testing::PrintToString(output);
         EXPECT_FALSE(HasEnded(&run)) << "the program ended (" << DescribeStatus(&run) << ")";
         return;
     }
-    ASSERT_TRUE(CollectOutputUntilExit(&run, 10.0, &output))
-        << "the program kept running, having written " << output.size() << " bytes";
+    ASSERT_TRUE(CollectOutputUntilExit(&run, EndLimitSeconds, &output))
+        << "the program was still running " << EndLimitSeconds
+        << " s after its start, having written " << output.size() << " bytes";
     EXPECT_EQ(output, "Failed to initialize SDL video\n");
     ASSERT_TRUE(WIFEXITED(run.status)) << DescribeStatus(&run);
     EXPECT_EQ(WEXITSTATUS(run.status), 1);

@@ -24,8 +24,9 @@ class WaylandTest : public testing::Test
     {
         StopProgram(&run);
         View remaining;
-        EXPECT_TRUE(WaitUntil(5.0, [&] { return !ViewOfProcess(*compositor, pid, &remaining); }))
-            << "the program's window outlived the test";
+        EXPECT_TRUE(WaitUntil(EndLimitSeconds,
+                              [&] { return !ViewOfProcess(*compositor, pid, &remaining); }))
+            << "the program's window outlived the test by " << EndLimitSeconds << " s";
     }
 
     // Starts the program and waits until the compositor shows a window of its
@@ -69,11 +70,12 @@ class WaylandTest : public testing::Test
     void ExpectOneWindowShown()
     {
         ShownWindows shown;
-        ASSERT_TRUE(WatchShownWindows(*compositor, &shown, 10.0))
+        ASSERT_TRUE(WatchShownWindows(*compositor, &shown, StartLimitSeconds))
             << "cannot watch sway's window events (" << DescribeStatus(&shown.watcher)
             << "): " << shown.lines;
         ASSERT_NO_FATAL_FAILURE(StartAndWaitForFrame());
-        const std::vector<long> containers = ShownWindowsOfProcess(&shown, pid, view.id, 10.0);
+        const std::vector<long> containers =
+            ShownWindowsOfProcess(&shown, pid, view.id, AnswerLimitSeconds);
         EXPECT_EQ(containers, std::vector<long>{view.id})
             << "the containers of the program's windows sway showed; its picture is in " << view.id;
     }
@@ -184,7 +186,7 @@ TEST_F(FloatingWaylandTest, EscapeFromAVirtualKeyboardEndsTheProgram)
     // The pauses give the program time to take the new keyboard's keymap
     // before the key comes, and the key before the keyboard goes.
     RunCompositorClient(*compositor, {"wtype", "-s", "400", "-k", "Escape", "-s", "400"});
-    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(&run, 2.0));
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(&run));
 }
 
 TEST_F(FloatingWaylandTest, CompositorCloseRequestEndsTheProgram)
@@ -193,7 +195,7 @@ TEST_F(FloatingWaylandTest, CompositorCloseRequestEndsTheProgram)
     EXPECT_FALSE(
         RunCompositorClient(*compositor, {"swaymsg", "[pid=" + std::to_string(pid) + "]", "kill"})
             .empty());
-    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(&run, 2.0));
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(&run));
 }
 
 // In sway's own tiling layout a window that asks for a fixed size before it

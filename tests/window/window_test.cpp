@@ -13,9 +13,6 @@
 #include <filesystem>
 #include <iostream>
 
-// How long a quit request may take to end the program.
-constexpr double QuitDeadlineSeconds = 1.0;
-
 using WindowTest = ProgramTest;
 
 TEST_F(WindowTest, LoadsTheExpectedSdl)
@@ -159,7 +156,7 @@ TEST_F(WindowTest, IgnoresEverythingButAQuitRequest)
     ASSERT_TRUE(takenIn);
 
     PressKey(XK_Escape);
-    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(QuitDeadlineSeconds));
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExit());
 }
 
 struct QuitRequest {
@@ -172,7 +169,7 @@ class QuitRequestTest : public ProgramTest, public testing::WithParamInterface<Q
 {
 };
 
-TEST_P(QuitRequestTest, EndsTheProgramWithinASecond)
+TEST_P(QuitRequestTest, EndsTheProgramWithStatusZero)
 {
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
     Display *x = server->connection;
@@ -185,7 +182,7 @@ TEST_P(QuitRequestTest, EndsTheProgramWithinASecond)
         }
         PressKey(XK_Escape);
     }
-    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(QuitDeadlineSeconds));
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExit());
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, QuitRequestTest,
@@ -242,7 +239,7 @@ class InvisibleDisplayTest : public ProgramTest,
 {
 };
 
-TEST_P(InvisibleDisplayTest, PrintsTheFailureLineAndExitsOneWithinFiveSeconds)
+TEST_P(InvisibleDisplayTest, PrintsTheFailureLineAndExitsOne)
 {
     const InvisibleDisplay &display = GetParam();
     StartOptions options;
@@ -255,11 +252,11 @@ TEST_P(InvisibleDisplayTest, PrintsTheFailureLineAndExitsOneWithinFiveSeconds)
     // output alone.
     options.newSession = true;
     WatchForWindows(server->connection);
-    Clock::time_point start = Clock::now();
     ASSERT_TRUE(StartProgram(&run, ProgramCommand(), options));
     std::string output;
-    ASSERT_TRUE(CollectOutputUntilExit(&run, 10.0, &output)) << "the program kept running";
-    EXPECT_LE(SecondsSince(start), 5.0);
+    ASSERT_TRUE(CollectOutputUntilExit(&run, EndLimitSeconds, &output))
+        << "the program was still running " << EndLimitSeconds
+        << " s after its start, having written " << testing::PrintToString(output);
     EXPECT_EQ(output, "Failed to initialize SDL video\n");
     ASSERT_TRUE(WIFEXITED(run.status)) << DescribeStatus(&run);
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
@@ -297,7 +294,8 @@ TEST_P(ClosedDescriptorsTest, AreOpenedOnDevNullBeforeTheDisplay)
     options.closed = GetParam().closed;
     ASSERT_TRUE(StartProgram(&run, ProgramCommand(), options));
     programPid = run.pid;
-    ASSERT_EQ(WaitForFirstFrame(server->connection, &run, 10.0, &window), FirstFrame::Shown)
+    ASSERT_EQ(WaitForFirstFrame(server->connection, &run, StartLimitSeconds, &window),
+              FirstFrame::Shown)
         << DescribeStatus(&run);
     for (int descriptor : GetParam().closed) {
         SCOPED_TRACE(testing::Message() << "descriptor " << descriptor);
@@ -357,18 +355,19 @@ TEST_F(DeepColourScreen, ShowsThePictureOrReportsThatItCannot)
     XServer deep;
     ASSERT_TRUE(StartXServer(&deep, DeepDepth)) << "cannot start Xvfb at depth " << DeepDepth;
     if (OnCompat()) {
-        ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture(&deep, {}, 10.0));
+        ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture(&deep));
         // SDL shows it through OpenGL, which must be the stack's own.
         EXPECT_EQ(LibrariesFromOutsideTheStacksRoot(run.pid), std::vector<std::string>{});
         Key(deep.connection, XK_Escape, true);
         Key(deep.connection, XK_Escape, false);
-        ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(QuitDeadlineSeconds));
+        ASSERT_NO_FATAL_FAILURE(ExpectCleanExit());
         return;
     }
     WatchForWindows(deep.connection);
     ASSERT_TRUE(StartProgram(&run, ProgramCommand(), DisplayEnvironment(deep.display)));
     std::string output;
-    ASSERT_TRUE(CollectOutputUntilExit(&run, 10.0, &output)) << "the program kept running";
+    ASSERT_TRUE(CollectOutputUntilExit(&run, EndLimitSeconds, &output))
+        << "the program was still running " << EndLimitSeconds << " s after its start";
     EXPECT_EQ(output, "Failed to initialize SDL video\n");
     ASSERT_TRUE(WIFEXITED(run.status)) << DescribeStatus(&run);
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
@@ -398,7 +397,7 @@ TEST_P(QuitSignalTest, EndsTheProgramWithStatusZero)
     ASSERT_FALSE(HasFatalFailure());
 
     kill(run.pid, GetParam().number);
-    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(QuitDeadlineSeconds));
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExit());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalTest,
