@@ -5,6 +5,7 @@
 
 #include "files.h"
 #include "program_fixture.h"
+#include "terminal_database.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -237,7 +238,9 @@ INSTANTIATE_TEST_SUITE_P(Ends, TerminalFallback,
 // pipe. Where it cannot be seen the program writes nothing but its failure
 // line, whatever libcaca driver the user chose (ncurses writes its escape
 // sequences as it starts). No display of any kind, a terminal type the
-// system knows, and no controlling terminal.
+// system knows, and no controlling terminal. A terminal type that comes from
+// a database of the test's own is drawn on as well: the tests of terminals
+// that cannot place their cursor (window_test.cpp) give their types so.
 struct StandardStreams {
     const char *name{};
     Input input{};
@@ -245,7 +248,13 @@ struct StandardStreams {
     std::vector<std::string> users;
     // Whether the classic library draws the picture there.
     bool classicDraws{};
+    // A terminal type of the test's own (terminal_database.h) to give
+    // rather than xterm, where the description is not empty.
+    const char *terminalType = "";
 };
+
+constexpr const char *XtermOfOurOwn = "gradient-window-xterm|xterm under a name of our own,\n"
+                                      "\tuse=xterm,\n";
 
 class StandardStreamsTest : public testing::TestWithParam<StandardStreams>
 {
@@ -260,6 +269,11 @@ TEST_P(StandardStreamsTest, OnlyStandardOutputDecidesWhetherTheTextShows)
     const StandardStreams &streams = GetParam();
     StartOptions options;
     options.environment = {"TERM=xterm"};
+    if (streams.terminalType[0] != '\0') {
+        options.environment = OwnTerminalType(streams.terminalType);
+        ASSERT_FALSE(options.environment.empty()) << "tic cannot compile the terminal type:\n"
+                                                  << streams.terminalType;
+    }
     options.environment.insert(options.environment.end(), streams.users.begin(),
                                streams.users.end());
     options.input = streams.input;
@@ -292,6 +306,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StandardStreams{"InputATerminalOutputAPipe", Input::Terminal, Output::Pipe, {}, false},
         StandardStreams{"InputNullOutputATerminal", Input::Null, Output::Terminal, {}, true},
+        StandardStreams{"OwnTerminalTypeOutputATerminal",
+                        Input::Null,
+                        Output::Terminal,
+                        {},
+                        true,
+                        XtermOfOurOwn},
         StandardStreams{"UsersCacaDriverOutputAPipe",
                         Input::Terminal,
                         Output::Pipe,
