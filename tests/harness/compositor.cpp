@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -63,6 +64,7 @@ for_window [class=".*"] floating enable, move position 0 0
 
 Compositor::~Compositor()
 {
+    StopProgram(&keyboard);
     StopProgram(&process);
     RemoveTree(directory);
 }
@@ -95,6 +97,28 @@ static bool CompositorIsUp(const Compositor &compositor)
     }
     XCloseDisplay(x);
     return true;
+}
+
+// Whether the compositor's seat has a keyboard.
+static bool SeatHasKeyboard(const Compositor &compositor)
+{
+    constexpr int KeyboardCapability = 2;
+    const std::string capabilities = RunCompositorClient(
+        compositor, {"sh", "-c", "swaymsg -t get_seats -r | jq '.[0].capabilities'"});
+    return !capabilities.empty() && (std::atoi(capabilities.c_str()) & KeyboardCapability) != 0;
+}
+
+// A virtual keyboard that types nothing for as long as the compositor runs.
+static bool AddKeyboard(Compositor *compositor)
+{
+    constexpr const char *LongestPauseMilliseconds = "86400000";
+    return StartProgram(&compositor->keyboard, {"wtype", "-s", LongestPauseMilliseconds},
+                        CompositorClientEnvironment(*compositor, false), true) &&
+           WaitUntil(StartLimitSeconds,
+                     [compositor] {
+                         return HasEnded(&compositor->keyboard) || SeatHasKeyboard(*compositor);
+                     }) &&
+           !HasEnded(&compositor->keyboard);
 }
 
 bool StartCompositor(Compositor *compositor, Layout layout)
@@ -133,7 +157,7 @@ bool StartCompositor(Compositor *compositor, Layout layout)
                           CompositorIsUp(*compositor);
                },
                0.05) &&
-           !HasEnded(&compositor->process);
+           !HasEnded(&compositor->process) && AddKeyboard(compositor);
 }
 
 // Reads a binary PPM (P6, maxval 255), as grim writes it.
