@@ -6,8 +6,8 @@ include(GoogleTest)
 # a working build and program need on a busy two-processor machine, so that
 # only an entry that hangs reaches its limit. The entries wait for what they
 # need under limits of their own (tests/harness/time_limits.h), well within
-# these, and a wait that gives up says what it waited for; a script says what
-# it is doing before each long step, which ctest shows should it be ended.
+# these, and a wait that gives up says what it waited for; of an entry ended
+# at its limit, ctest shows what it wrote up to then.
 set(UNIT_TEST_SECONDS 300)    # unit tests, under the sanitizers or an emulator too
 set(WINDOW_TEST_SECONDS 600)  # one test of the program in a window, a terminal or a compositor
 set(MEMCHECK_SECONDS 1800)    # the program's session under valgrind
