@@ -2,6 +2,35 @@
 
 include(GoogleTest)
 
+# The time limits (TIMEOUT) of the entries, in seconds: each far beyond what
+# a working build and program need on a busy two-processor machine, so that
+# only an entry that hangs reaches its limit. The entries wait for what they
+# need under limits of their own (tests/harness/time_limits.h), well within
+# these, and a wait that gives up says what it waited for; of an entry ended
+# at its limit, ctest shows what it wrote up to then.
+set(UNIT_TEST_SECONDS 300)    # unit tests, under the sanitizers or an emulator too
+set(WINDOW_TEST_SECONDS 600)  # one test of the program in a window, a terminal or a compositor
+set(MEMCHECK_SECONDS 1800)    # the program's session under valgrind
+set(SCRIPT_TEST_SECONDS 1800) # the checks that build, package or release the project
+
+# limit_untimed_entries(seconds)
+#
+# Gives every entry of the calling directory that has no time limit this
+# one, once the directory's file has been read (whatever return() ends it).
+function(limit_untimed_entries seconds)
+  # A deferred call's arguments are read when it runs: the limit is written in.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL apply_time_limit ${seconds})")
+endfunction()
+function(apply_time_limit seconds)
+  get_property(entries DIRECTORY PROPERTY TESTS)
+  foreach(entry ${entries})
+    get_test_property(${entry} TIMEOUT limit)
+    if(NOT limit)
+      set_tests_properties(${entry} PROPERTIES TIMEOUT ${seconds})
+    endif()
+  endforeach()
+endfunction()
+
 # add_single_gtest(NAME name TEST Suite.Test COMMAND command... [PROPERTIES ...])
 #
 # A ctest entry that runs one GoogleTest test of an executable through its
@@ -66,8 +95,9 @@ endfunction()
 # discover_gtests(target variant environment [property value...])
 #
 # Registers each GoogleTest test of the target as Suite.Test.variant, with the
-# environment (a list of NAME=VALUE) and the further properties. A renamed
-# test is found again at the next build, so no entry can select nothing.
+# environment (a list of NAME=VALUE) and the further properties, which set
+# its TIMEOUT. A renamed test is found again at the next build, so no entry
+# can select nothing.
 #
 # gtest_discover_tests passes a list-valued property on as separate words,
 # and so would keep only the first entry of an environment: the environment

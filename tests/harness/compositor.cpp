@@ -5,12 +5,14 @@
 #include "compositor.h"
 
 #include "files.h"
+#include "time_limits.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -62,6 +64,7 @@ for_window [class=".*"] floating enable, move position 0 0
 
 Compositor::~Compositor()
 {
+    StopProgram(&keyboard);
     StopProgram(&process);
     RemoveTree(directory);
 }
@@ -72,8 +75,8 @@ static void ReadDisplays(Compositor *compositor)
     std::istringstream(ReadTextFile(compositor->directory + "/displays")) >>
         compositor->waylandDisplay >> compositor->xDisplay;
     // Quiet: until sway has made its socket, ls says there is none.
-    RunToEnd({"sh", "-c", "ls \"$0\"/sway-ipc.*.sock", compositor->directory}, {}, 5.0,
-             &compositor->ipcSocket, true);
+    RunToEnd({"sh", "-c", "ls \"$0\"/sway-ipc.*.sock", compositor->directory}, {},
+             AnswerLimitSeconds, &compositor->ipcSocket, true);
     if (!compositor->ipcSocket.empty() && compositor->ipcSocket.back() == '\n') {
         compositor->ipcSocket.pop_back();
     }
@@ -94,6 +97,28 @@ static bool CompositorIsUp(const Compositor &compositor)
     }
     XCloseDisplay(x);
     return true;
+}
+
+// Whether the compositor's seat has a keyboard.
+static bool SeatHasKeyboard(const Compositor &compositor)
+{
+    constexpr int KeyboardCapability = 2;
+    const std::string capabilities = RunCompositorClient(
+        compositor, {"sh", "-c", "swaymsg -t get_seats -r | jq '.[0].capabilities'"});
+    return !capabilities.empty() && (std::atoi(capabilities.c_str()) & KeyboardCapability) != 0;
+}
+
+// A virtual keyboard that types nothing for as long as the compositor runs.
+static bool AddKeyboard(Compositor *compositor)
+{
+    constexpr const char *LongestPauseMilliseconds = "86400000";
+    return StartProgram(&compositor->keyboard, {"wtype", "-s", LongestPauseMilliseconds},
+                        CompositorClientEnvironment(*compositor, false), true) &&
+           WaitUntil(StartLimitSeconds,
+                     [compositor] {
+                         return HasEnded(&compositor->keyboard) || SeatHasKeyboard(*compositor);
+                     }) &&
+           !HasEnded(&compositor->keyboard);
 }
 
 bool StartCompositor(Compositor *compositor, Layout layout)
@@ -120,7 +145,7 @@ bool StartCompositor(Compositor *compositor, Layout layout)
         return false;
     }
     return WaitUntil(
-               20.0,
+               StartLimitSeconds,
                [compositor] {
                    if (HasEnded(&compositor->process)) {
                        return true;
@@ -132,7 +157,7 @@ bool StartCompositor(Compositor *compositor, Layout layout)
                           CompositorIsUp(*compositor);
                },
                0.05) &&
-           !HasEnded(&compositor->process);
+           !HasEnded(&compositor->process) && AddKeyboard(compositor);
 }
 
 // Reads a binary PPM (P6, maxval 255), as grim writes it.
@@ -172,7 +197,7 @@ std::string RunCompositorClient(const Compositor &compositor,
                                 const std::vector<std::string> &command)
 {
     std::string output;
-    RunToEnd(command, CompositorClientEnvironment(compositor, false), 10.0, &output);
+    RunToEnd(command, CompositorClientEnvironment(compositor, false), AnswerLimitSeconds, &output);
     return output;
 }
 

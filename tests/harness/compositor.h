@@ -22,13 +22,15 @@ enum class Layout {
     Tiling,
 };
 
-// A headless sway with a runtime directory of its own. Its destructor stops it.
+// A headless sway with a runtime directory of its own, and a keyboard on its
+// seat. Its destructor stops them.
 struct Compositor {
     std::string directory;
     std::string waylandDisplay;
     std::string xDisplay;
     std::string ipcSocket;
     ProgramRun process;
+    ProgramRun keyboard;
 
     Compositor() = default;
     Compositor(const Compositor &) = delete;
@@ -37,8 +39,16 @@ struct Compositor {
 };
 
 // Starts sway with a black 1024 x 768 screen in the layout, no borders or
-// title bars, and waits until its screen and its Xwayland are up. False when
-// they did not come up.
+// title bars, and waits until its screen and its Xwayland are up and its seat
+// has a keyboard. False when they did not come up.
+//
+// A headless sway has no keyboard of its own. A client takes the keyboard
+// of a seat only once the seat has one, after it has been told so: a key
+// from a virtual keyboard that came with it (wtype) would be lost on a
+// client that had not got that far, as on a busy machine it may not have.
+// A keyboard that is there from the start, as on a user's desktop, is one
+// every client has taken before it shows a window. It is a virtual keyboard
+// that types nothing.
 bool StartCompositor(Compositor *compositor, Layout layout);
 
 // The environment changes for a client of the compositor. With x11 it is

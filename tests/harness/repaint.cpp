@@ -42,65 +42,99 @@ struct DrawnArea {
     long left{};
 };
 
+// The damage reports the server has sent so far, at most as many as had come
+// when asked: a program that draws without end must not keep the test
+// reading for ever.
+static std::vector<XDamageNotifyEvent> DamageReports(Display *connection, int damageEvent)
+{
+    XSync(connection, False);
+    std::vector<XDamageNotifyEvent> reports;
+    XEvent event;
+    for (int queued = XEventsQueued(connection, QueuedAlready);
+         queued > 0 && XCheckTypedEvent(connection, damageEvent + XDamageNotify, &event);
+         --queued) {
+        reports.push_back(*reinterpret_cast<const XDamageNotifyEvent *>(&event));
+    }
+    return reports;
+}
+
 // Marks the drawing the server has reported so far; true once all of one of
 // the windows has been drawn.
 static bool TakeDamageReports(Display *connection, int damageEvent, std::vector<DrawnArea> *areas)
 {
-    XSync(connection, False);
-    bool whole = false;
-    XEvent event;
-    while (XCheckTypedEvent(connection, damageEvent + XDamageNotify, &event)) {
-        const auto *report = reinterpret_cast<const XDamageNotifyEvent *>(&event);
+    for (const XDamageNotifyEvent &report : DamageReports(connection, damageEvent)) {
         for (DrawnArea &area : *areas) {
-            if (area.window != report->drawable) {
+            if (area.window != report.drawable || area.left == 0) {
                 continue;
             }
-            const int right = std::min<int>(report->area.x + report->area.width, area.width);
-            const int bottom = std::min<int>(report->area.y + report->area.height, area.height);
-            for (int y = std::max<int>(report->area.y, 0); y < bottom; ++y) {
-                for (int x = std::max<int>(report->area.x, 0); x < right; ++x) {
+            const int right = std::min<int>(report.area.x + report.area.width, area.width);
+            const int bottom = std::min<int>(report.area.y + report.area.height, area.height);
+            for (int y = std::max<int>(report.area.y, 0); y < bottom; ++y) {
+                for (int x = std::max<int>(report.area.x, 0); x < right; ++x) {
                     std::vector<bool>::reference pixel =
                         area.drawn[static_cast<std::size_t>(y) * area.width + x];
                     area.left -= pixel ? 0 : 1;
                     pixel = true;
                 }
             }
-            whole = whole || area.left == 0;
         }
     }
-    return whole;
+    return std::any_of(areas->begin(), areas->end(),
+                       [](const DrawnArea &area) { return area.left == 0; });
 }
 
 // Drops every damage report the server has sent so far.
 static void DiscardDamageReports(Display *connection, int damageEvent)
 {
-    XSync(connection, False);
-    XEvent discarded;
-    while (XCheckTypedEvent(connection, damageEvent + XDamageNotify, &discarded)) {
-    }
+    DamageReports(connection, damageEvent);
 }
 
-bool RepaintsWhenAsked(Display *connection, Window window, double seconds, DrawnPixels *seen,
-                       ProgramRun *run)
-{
-    int damageEvent = 0, damageError = 0;
-    if (!XDamageQueryExtension(connection, &damageEvent, &damageError)) {
-        return false;
-    }
+// The server's reports of drawing on a window and every window inside it,
+// from the moment it was made; ended by StopWatchingDrawing.
+struct DrawingWatch {
+    int damageEvent = 0;
     std::vector<DrawnArea> areas;
     std::vector<Damage> damages;
+};
+
+static bool WatchDrawing(Display *connection, Window window, DrawingWatch *watch)
+{
+    int damageError = 0;
+    if (!XDamageQueryExtension(connection, &watch->damageEvent, &damageError)) {
+        return false;
+    }
     for (Window drawn : WindowAndInferiors(connection, window)) {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(connection, drawn, &attributes) && attributes.width > 0 &&
             attributes.height > 0) {
             const long pixels = static_cast<long>(attributes.width) * attributes.height;
-            areas.push_back({drawn, attributes.width, attributes.height,
-                             std::vector<bool>(static_cast<std::size_t>(pixels)), pixels});
-            damages.push_back(XDamageCreate(connection, drawn, XDamageReportRawRectangles));
+            watch->areas.push_back({drawn, attributes.width, attributes.height,
+                                    std::vector<bool>(static_cast<std::size_t>(pixels)), pixels});
+            watch->damages.push_back(XDamageCreate(connection, drawn, XDamageReportRawRectangles));
         }
     }
     // What a new damage object reports at once is not the program's drawing.
-    DiscardDamageReports(connection, damageEvent);
+    DiscardDamageReports(connection, watch->damageEvent);
+    return true;
+}
+
+static void StopWatchingDrawing(Display *connection, DrawingWatch *watch)
+{
+    for (Damage damage : watch->damages) {
+        XDamageDestroy(connection, damage);
+    }
+    watch->damages.clear();
+    DiscardDamageReports(connection, watch->damageEvent);
+}
+
+bool RepaintsWhenAsked(Display *connection, Window window, double seconds, DrawnPixels *seen,
+                       ProgramRun *run)
+{
+    DrawingWatch watch;
+    if (!WatchDrawing(connection, window, &watch)) {
+        return false;
+    }
+    std::vector<DrawnArea> &areas = watch.areas;
     const auto ask = [&] {
         for (const DrawnArea &area : areas) {
             XEvent expose;
@@ -124,13 +158,10 @@ bool RepaintsWhenAsked(Display *connection, Window window, double seconds, Drawn
             ask();
             nextAsk += AskAgainSeconds;
         }
-        repainted = TakeDamageReports(connection, damageEvent, &areas);
+        repainted = TakeDamageReports(connection, watch.damageEvent, &areas);
         return repainted || (run != nullptr && HasEnded(run));
     });
-    for (Damage damage : damages) {
-        XDamageDestroy(connection, damage);
-    }
-    DiscardDamageReports(connection, damageEvent);
+    StopWatchingDrawing(connection, &watch);
     if (seen != nullptr) {
         *seen = {};
         for (const DrawnArea &area : areas) {
@@ -141,6 +172,30 @@ bool RepaintsWhenAsked(Display *connection, Window window, double seconds, Drawn
         }
     }
     return repainted;
+}
+
+Stillness WaitUntilUndrawnFor(Display *connection, Window window, double quietSeconds,
+                              double seconds)
+{
+    Stillness seen;
+    DrawingWatch watch;
+    if (!WatchDrawing(connection, window, &watch)) {
+        return seen;
+    }
+    const Clock::time_point start = Clock::now();
+    Clock::time_point lastDrawn = start;
+    WaitUntil(seconds, [&] {
+        const long reports = static_cast<long>(DamageReports(connection, watch.damageEvent).size());
+        if (reports > 0) {
+            seen.reports += reports;
+            lastDrawn = Clock::now();
+            seen.lastDrawnAfter = SecondsSince(start);
+        }
+        seen.still = SecondsSince(lastDrawn) >= quietSeconds;
+        return seen.still;
+    });
+    StopWatchingDrawing(connection, &watch);
+    return seen;
 }
 
 FirstFrame WaitForFirstFrame(Display *connection, ProgramRun *run, double seconds, Window *window)

@@ -27,6 +27,20 @@ struct DrawnPixels {
 bool RepaintsWhenAsked(Display *connection, Window window, double seconds,
                        DrawnPixels *seen = nullptr, ProgramRun *run = nullptr);
 
+// Waits at most seconds until the server has reported no drawing on the
+// window, or a window inside it, for quietSeconds in a row: a program that
+// has answered what it was asked leaves its window alone. Says whether it
+// came to that, how many reports of drawing came on the way (each update of
+// the window makes at least one) and how long after the start the last one
+// came.
+struct Stillness {
+    bool still = false;
+    long reports = 0;
+    double lastDrawnAfter = 0;
+};
+Stillness WaitUntilUndrawnFor(Display *connection, Window window, double quietSeconds,
+                              double seconds);
+
 // Waits at most seconds until a window of the program's process shows the
 // frame the program drew before its event loop: the window is found by the
 // process that made it, and asked to repaint (RepaintsWhenAsked) until two

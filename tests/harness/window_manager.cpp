@@ -5,6 +5,7 @@
 #include "window_manager.h"
 
 #include "files.h"
+#include "time_limits.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -67,10 +68,16 @@ static bool ProbeIsManaged(Display *connection, double seconds, ProgramRun *mana
 bool WaitUntilManaging(Display *connection, double seconds, ProgramRun *manager)
 {
     // A manager still starting up may drop a window mapped before it is ready
-    // for it: such a probe is given up after a second and another one tried.
+    // for it: such a probe is given up and another one tried, each given
+    // twice as long as the last, from a second on, as a busy machine may
+    // need.
     bool managing = false;
+    double probeSeconds = 1.0;
+    const Clock::time_point start = Clock::now();
     WaitUntil(seconds, [&] {
-        managing = ProbeIsManaged(connection, 1.0, manager);
+        const double left = std::max(0.1, seconds - SecondsSince(start));
+        managing = ProbeIsManaged(connection, std::min(probeSeconds, left), manager);
+        probeSeconds *= 2;
         return managing || HasEnded(manager);
     });
     return managing;
@@ -123,11 +130,10 @@ std::string AskWindowManager(const std::string &display, Window window,
     std::vector<std::string> command = {"wmctrl", "-i"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::replace(command.begin(), command.end(), std::string("WINDOW"), WindowId(window));
-    constexpr double Seconds = 5.0;
-    if (RunToEnd(command, {"DISPLAY=" + display}, Seconds)) {
+    if (RunToEnd(command, {"DISPLAY=" + display}, AnswerLimitSeconds)) {
         return "";
     }
     std::ostringstream failed;
-    failed << CommandText(command) << "did not succeed within " << Seconds << " s";
+    failed << CommandText(command) << "did not succeed within " << AnswerLimitSeconds << " s";
     return failed.str();
 }

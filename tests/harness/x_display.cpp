@@ -5,6 +5,7 @@
 #include "x_display.h"
 
 #include "pixel_channels.h"
+#include "time_limits.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -56,8 +57,11 @@ bool StartXServer(XServer *server, int depth, SharedMemory sharedMemory)
         return false;
     }
     std::string number;
+    const Clock::time_point start = Clock::now();
     pollfd ready = {server->process.output, POLLIN, 0};
-    while (poll(&ready, 1, 10000) == 1) {
+    for (double left = StartLimitSeconds;
+         left > 0 && poll(&ready, 1, static_cast<int>(left * 1000) + 1) == 1;
+         left = StartLimitSeconds - SecondsSince(start)) {
         char c;
         if (read(server->process.output, &c, 1) != 1 || c == '\n') {
             break;
@@ -85,7 +89,7 @@ void StopXServer(XServer *server)
     }
     if (!HasEnded(&server->process)) {
         kill(server->process.pid, SIGTERM);
-        WaitForExit(&server->process, 10.0);
+        WaitForExit(&server->process, EndLimitSeconds);
     }
     StopProgram(&server->process);
 }

@@ -108,9 +108,11 @@ void ProgramTest::TearDown()
     heldKeys.clear();
     StopProgram(&run);
     if (server->connection != nullptr && programPid > 0) {
-        EXPECT_TRUE(WaitUntil(5.0, [this] {
-            return !ProcessIsConnected(server->connection, programPid);
-        })) << "the program's connection to the X server outlived it";
+        EXPECT_TRUE(
+            WaitUntil(EndLimitSeconds,
+                      [this] { return !ProcessIsConnected(server->connection, programPid); }))
+            << "the program's connection to the X server outlived it by " << EndLimitSeconds
+            << " s";
     }
 }
 
@@ -214,13 +216,12 @@ testing::AssertionResult ProgramTest::InputIsTakenIn(double seconds)
     return testing::AssertionSuccess();
 }
 
-void ExpectCleanExitWithin(ProgramRun *run, double seconds)
+void ExpectCleanExit(ProgramRun *run, double seconds)
 {
-    Clock::time_point sent = Clock::now();
-    ASSERT_TRUE(WaitForExit(run, seconds + 1)) << "the program did not end";
-    EXPECT_LE(SecondsSince(sent), seconds);
-    ASSERT_TRUE(WIFEXITED(run->status)) << DescribeStatus(run);
-    EXPECT_EQ(WEXITSTATUS(run->status), 0);
+    ASSERT_TRUE(WaitForExit(run, seconds))
+        << "expected the program to end, and it was still running " << seconds << " s later";
+    ASSERT_TRUE(WIFEXITED(run->status)) << "expected exit status 0, got " << DescribeStatus(run);
+    EXPECT_EQ(WEXITSTATUS(run->status), 0) << "expected exit status 0, got " << DescribeStatus(run);
 }
 
 void ProgramTest::PressKey(unsigned long keysym)

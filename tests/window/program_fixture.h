@@ -17,6 +17,7 @@
 
 #include "reference_scene.h"
 #include "repaint.h"
+#include "time_limits.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +33,10 @@ bool OnCompat();
 // The value of the key in the installed menu entry, or "" where it has none.
 std::string MenuEntryValue(const std::string &key);
 
-// Expects the program to end with status 0 within seconds.
-void ExpectCleanExitWithin(ProgramRun *run, double seconds);
+// Waits at most seconds for the program to end, and expects it to have ended
+// with status 0; fails naming what it saw: that it still runs, or how it
+// ended.
+void ExpectCleanExit(ProgramRun *run, double seconds = EndLimitSeconds);
 
 // The one change to the program's environment that points it at an X
 // display: DISPLAY (ClientEnvironment passes on none of the machine's own).
@@ -71,19 +74,20 @@ class ProgramTest : public testing::Test
     static void TearDownTestSuite();
     void SetUp() override;
     // Ends the run and fails the test if the program is still connected to
-    // the server 5 s later.
+    // the server EndLimitSeconds later.
     void TearDown() override;
 
     // Starts the program, behind the command prefix (valgrind, say), on the
     // given X server, waits for its first frame (WaitForFirstFrame) and fails
     // at once unless that frame is the reference scene; then puts the pointer
     // and the keyboard focus on the window.
-    void StartAndWaitForPicture(const std::vector<std::string> &prefix = {}, double seconds = 10.0);
-    void StartAndWaitForPicture(XServer *on, const std::vector<std::string> &prefix,
-                                double seconds);
-    void ExpectCleanExitWithin(double seconds)
+    void StartAndWaitForPicture(const std::vector<std::string> &prefix = {},
+                                double seconds = StartLimitSeconds);
+    void StartAndWaitForPicture(XServer *on, const std::vector<std::string> &prefix = {},
+                                double seconds = StartLimitSeconds);
+    void ExpectCleanExit()
     {
-        ::ExpectCleanExitWithin(&run, seconds);
+        ::ExpectCleanExit(&run);
     }
     // Waits at most seconds until the program's window shows the reference
     // scene (again), and fails naming the difference if it does not.
@@ -102,7 +106,7 @@ class ProgramTest : public testing::Test
     // Waits at most seconds until the program has taken in every event sent
     // so far and still polls: twice a repaint asked for and seen to be made
     // (ProgramRepaints), the failure of the first that was not.
-    testing::AssertionResult InputIsTakenIn(double seconds = 2.0);
+    testing::AssertionResult InputIsTakenIn(double seconds = AnswerLimitSeconds);
     // Key presses through XTest on the suite's server. A key still held when
     // the test ends is released by TearDown, so that no test starts with a
     // key held down.

@@ -5,6 +5,7 @@
 
 #include "png_file.h"
 #include "repaint.h"
+#include "time_limits.h"
 
 #include <cstdio>
 
@@ -26,7 +27,8 @@ int main(int argc, char **argv)
     }
     Window window = NoWindow;
     Picture picture;
-    if (WaitForFirstFrame(server.connection, &run, 10.0, &window) != FirstFrame::Shown ||
+    if (WaitForFirstFrame(server.connection, &run, StartLimitSeconds, &window) !=
+            FirstFrame::Shown ||
         !GrabWindow(server.connection, window, &picture)) {
         std::fprintf(stderr, "the window never showed its picture\n");
         return 1;

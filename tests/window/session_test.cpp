@@ -62,7 +62,7 @@ TEST_F(InputFlood, HundredThousandEventsLeaveItUpAndItsMemoryFlat)
     }
 
     PressKey(XK_Escape);
-    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(1.0));
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExit());
 }
 
 using DisplayLoss = ProgramTest;
@@ -71,13 +71,14 @@ TEST_F(DisplayLoss, ProgramEndsWhenTheXServerDies)
 {
     XServer doomed;
     ASSERT_TRUE(StartXServer(&doomed));
-    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture(&doomed, {}, 10.0));
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture(&doomed));
     Clock::time_point killed = Clock::now();
     AbandonXServer(&doomed);
-    const bool ended = WaitForExit(&run, 5.0);
+    const bool ended = WaitForExit(&run, EndLimitSeconds);
     std::cout << "after the X server died the program "
               << (ended ? "ended in " + std::to_string(SecondsSince(killed)) + " s"
                         : std::string("was still running"))
               << std::endl;
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(ended) << "expected the program to end, and it was still running "
+                       << EndLimitSeconds << " s after its X server died";
 }

@@ -105,10 +105,11 @@ TEST_P(StartSettingsTest, ReachSdlAsTheUserGaveThem)
     ProgramRun run;
     ASSERT_TRUE(StartProgram(&run, ProgramCommand(), options));
     std::string output;
-    const bool ended = CollectOutputUntilExit(&run, 10.0, &output);
+    const bool ended = CollectOutputUntilExit(&run, EndLimitSeconds, &output);
     const std::string written = ReadTextFile(probeFile);
     RemoveTree(directory);
-    ASSERT_TRUE(ended) << "the program kept running without a display";
+    ASSERT_TRUE(ended) << "the program was still running without a display " << EndLimitSeconds
+                       << " s after its start";
     EXPECT_EQ(output, "Failed to initialize SDL video\n");
     const std::vector<std::vector<std::string>> starts = StartsOfSdl(written);
     ASSERT_EQ(starts.size(), 1u) << "starts of SDL; the probe wrote:\n" << written;
@@ -187,12 +188,13 @@ TEST_P(DeepScreenStartTest, KeepsTheUsersSettingsAndShowsThePicture)
     usersSettings = Joined(GetParam().users, ProbeEnvironment(probeFile));
     if (OnCompat()) {
         // A failure to show the picture is reported with what the probe saw.
-        StartAndWaitForPicture(&deep, {}, 10.0);
+        StartAndWaitForPicture(&deep);
     } else {
         ASSERT_TRUE(StartProgram(&run, ProgramCommand(),
                                  Joined(DisplayEnvironment(deep.display), usersSettings)));
         std::string output;
-        EXPECT_TRUE(CollectOutputUntilExit(&run, 10.0, &output)) << "the program kept running";
+        EXPECT_TRUE(CollectOutputUntilExit(&run, EndLimitSeconds, &output))
+            << "the program was still running " << EndLimitSeconds << " s after its start";
         EXPECT_EQ(output, "Failed to initialize SDL video\n");
     }
     const std::string written = ReadTextFile(probeFile);

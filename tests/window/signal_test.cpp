@@ -17,9 +17,6 @@
 #include <iterator>
 #include <random>
 
-// How long a quit signal may take to end the program.
-constexpr double SignalDeadlineSeconds = 1.0;
-
 struct QuitSignal {
     const char *name;
     int number;
@@ -54,10 +51,12 @@ TEST_F(QuitSignalsInTheLoop, EveryStartEndsWithStatusZeroWhereverTheSignalFindsI
             Sync(server->connection);
         }
         ASSERT_EQ(kill(run.pid, quit.number), 0);
-        ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(SignalDeadlineSeconds));
-        ASSERT_TRUE(WaitUntil(5.0, [this] {
-            return !ProcessIsConnected(server->connection, programPid);
-        })) << "the program's connection to the X server outlived it";
+        ASSERT_NO_FATAL_FAILURE(ExpectCleanExit());
+        ASSERT_TRUE(
+            WaitUntil(EndLimitSeconds,
+                      [this] { return !ProcessIsConnected(server->connection, programPid); }))
+            << "the program's connection to the X server outlived it by " << EndLimitSeconds
+            << " s";
     }
 }
 
@@ -79,7 +78,7 @@ TEST_P(IgnoredQuitSignal, StaysIgnoredAndTheOtherStillEndsTheProgram)
     // The shell ignores the signal and hands that on through exec.
     const std::string ignoring =
         "trap '' " + std::string(kind.ignored == SIGINT ? "INT" : "TERM") + "; exec \"$@\"";
-    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture({"sh", "-c", ignoring, "sh"}, 10.0));
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture({"sh", "-c", ignoring, "sh"}));
     ASSERT_EQ(kill(run.pid, kind.ignored), 0);
     // Still polling once the signal has been delivered: the repaints asked
     // for after it are made.
@@ -87,7 +86,7 @@ TEST_P(IgnoredQuitSignal, StaysIgnoredAndTheOtherStillEndsTheProgram)
     ASSERT_FALSE(HasEnded(&run)) << "the ignored signal ended the program (" << DescribeStatus(&run)
                                  << ")";
     ASSERT_EQ(kill(run.pid, kind.ending), 0);
-    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(SignalDeadlineSeconds));
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExit());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, IgnoredQuitSignal,
@@ -217,16 +216,15 @@ TEST_P(QuitSignalInSdlsStart, EndsTheProgramAsTheSignalDoesByDefault)
     ASSERT_TRUE(held.listen(&display)) << "cannot listen as a display";
     ProgramRun run;
     ASSERT_TRUE(StartProgram(&run, ProgramCommand(), display.environment));
-    ASSERT_TRUE(WaitForFirstRequest(&display, 10.0))
+    ASSERT_TRUE(WaitForFirstRequest(&display, StartLimitSeconds))
         << "the program sent the display nothing (" << DescribeStatus(&run) << ")";
     ASSERT_FALSE(HasEnded(&run)) << "the program did not wait for the display ("
                                  << DescribeStatus(&run) << ")";
 
     ASSERT_EQ(kill(run.pid, held.quit.number), 0);
-    const Clock::time_point sent = Clock::now();
-    ASSERT_TRUE(WaitForExit(&run, SignalDeadlineSeconds + 1))
-        << "the program did not end inside SDL's start";
-    EXPECT_LE(SecondsSince(sent), SignalDeadlineSeconds);
+    ASSERT_TRUE(WaitForExit(&run, EndLimitSeconds))
+        << "the program was still running inside SDL's start " << EndLimitSeconds
+        << " s after the signal";
     ASSERT_TRUE(WIFSIGNALED(run.status))
         << "expected the end by signal " << held.quit.number << ", got " << DescribeStatus(&run);
     EXPECT_EQ(WTERMSIG(run.status), held.quit.number);

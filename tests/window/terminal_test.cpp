@@ -5,6 +5,7 @@
 
 #include "files.h"
 #include "program_fixture.h"
+#include "terminal_database.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -31,7 +32,7 @@ struct Terminal {
     {
         std::vector<std::string> command = {"tmux", "-S", socket};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        return RunToEnd(command, {}, 5.0, output);
+        return RunToEnd(command, {}, AnswerLimitSeconds, output);
     }
 
     ~Terminal()
@@ -137,8 +138,9 @@ TEST_P(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
     // No display of any kind (the harness passes none on): SDL has the
     // terminal alone. Inside it the terminal type is tmux's own.
     ASSERT_TRUE(StartProgram(&terminal.server, {"tmux", "-D", "-S", terminal.socket}, {}, true));
-    ASSERT_TRUE(WaitUntil(5.0, [&] { return Listens(terminal.socket); }))
-        << "the terminal server did not start";
+    ASSERT_TRUE(WaitUntil(StartLimitSeconds, [&] { return Listens(terminal.socket); }))
+        << "the terminal server did not listen within " << StartLimitSeconds << " s ("
+        << DescribeStatus(&terminal.server) << ")";
     // The program starts once the test has seen the terminal before it.
     const std::string status = terminal.directory + "/status";
     const std::string before = "before the program";
@@ -156,17 +158,18 @@ TEST_P(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
                                   std::to_string(TerminalColumns), "-y",
                                   std::to_string(TerminalRows), shell}));
     std::string stateBefore;
-    ASSERT_TRUE(WaitUntil(5.0,
+    ASSERT_TRUE(WaitUntil(StartLimitSeconds,
                           [&] {
                               stateBefore = TerminalState(terminal);
                               return stateBefore.rfind(before + "\n", 0) == 0;
                           }))
-        << "the shell did not start:\n"
+        << "the shell did not start within " << StartLimitSeconds << " s; the terminal shows:\n"
         << stateBefore;
     ASSERT_TRUE(terminal.Command({"wait-for", "-S", "started"}));
 
     if (OnCompat()) {
-        EXPECT_EQ(WaitForStatus(status, 5.0), "1\n");
+        EXPECT_EQ(WaitForStatus(status, EndLimitSeconds), "1\n")
+            << "expected the program to end with status 1 (its status, written once it ended)";
         std::string plain;
         ASSERT_TRUE(terminal.Command({"capture-pane", "-p", "-t", "program"}, &plain));
         // SDL's own complaints on standard error come first (SDL 2 and 3 say
@@ -202,9 +205,11 @@ TEST_P(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
         return screen.size() >= PictureRows && blank * 5 < cells &&
                HasColour(screen.front(), topColour) && HasColour(screen.back(), bottomColour);
     };
-    WaitUntil(10.0, [&] { return drawn() || !ReadTextFile(status).empty(); });
+    WaitUntil(StartLimitSeconds, [&] { return drawn() || !ReadTextFile(status).empty(); });
     ASSERT_EQ(ReadTextFile(status), "") << "the program ended before drawing its picture";
-    ASSERT_GE(screen.size(), PictureRows) << "the picture was not drawn";
+    ASSERT_GE(screen.size(), PictureRows)
+        << "the picture was not drawn within " << StartLimitSeconds << " s:\n"
+        << plain;
     EXPECT_LT(blank * 5, cells) << "most of the terminal should hold the picture:\n" << plain;
     EXPECT_TRUE(HasColour(screen.front(), topColour)) << screen.front();
     EXPECT_TRUE(HasColour(screen.back(), bottomColour)) << screen.back();
@@ -216,7 +221,7 @@ TEST_P(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
         ASSERT_GT(id, 0) << "the program's process id was not written down";
         ASSERT_EQ(kill(id, end.signal), 0);
     }
-    ASSERT_EQ(WaitForStatus(status, 5.0), "0\n")
+    ASSERT_EQ(WaitForStatus(status, EndLimitSeconds), "0\n")
         << end.name << " did not end the program with status 0";
     EXPECT_EQ(TerminalState(terminal), stateBefore) << "the terminal was not given back as it was";
 }
@@ -233,7 +238,9 @@ INSTANTIATE_TEST_SUITE_P(Ends, TerminalFallback,
 // pipe. Where it cannot be seen the program writes nothing but its failure
 // line, whatever libcaca driver the user chose (ncurses writes its escape
 // sequences as it starts). No display of any kind, a terminal type the
-// system knows, and no controlling terminal.
+// system knows, and no controlling terminal. A terminal type that comes from
+// a database of the test's own is drawn on as well: the tests of terminals
+// that cannot place their cursor (window_test.cpp) give their types so.
 struct StandardStreams {
     const char *name{};
     Input input{};
@@ -241,7 +248,13 @@ struct StandardStreams {
     std::vector<std::string> users;
     // Whether the classic library draws the picture there.
     bool classicDraws{};
+    // A terminal type of the test's own (terminal_database.h) to give
+    // rather than xterm, where the description is not empty.
+    const char *terminalType = "";
 };
+
+constexpr const char *XtermOfOurOwn = "gradient-window-xterm|xterm under a name of our own,\n"
+                                      "\tuse=xterm,\n";
 
 class StandardStreamsTest : public testing::TestWithParam<StandardStreams>
 {
@@ -256,6 +269,11 @@ TEST_P(StandardStreamsTest, OnlyStandardOutputDecidesWhetherTheTextShows)
     const StandardStreams &streams = GetParam();
     StartOptions options;
     options.environment = {"TERM=xterm"};
+    if (streams.terminalType[0] != '\0') {
+        options.environment = OwnTerminalType(streams.terminalType);
+        ASSERT_FALSE(options.environment.empty()) << "tic cannot compile the terminal type:\n"
+                                                  << streams.terminalType;
+    }
     options.environment.insert(options.environment.end(), streams.users.begin(),
                                streams.users.end());
     options.input = streams.input;
@@ -267,15 +285,17 @@ TEST_P(StandardStreamsTest, OnlyStandardOutputDecidesWhetherTheTextShows)
     if (streams.classicDraws && !OnCompat()) {
         // The top-left corner's colour comes first in the drawing.
         const int topLeft = TerminalColourOf(PixelAt(scene, 0, 0));
-        const bool drawn = CollectOutputUntil(
-            &run, 10.0, &output, [&](const std::string &text) { return HasColour(text, topLeft); });
+        const bool drawn =
+            CollectOutputUntil(&run, StartLimitSeconds, &output,
+                               [&](const std::string &text) { return HasColour(text, topLeft); });
         EXPECT_TRUE(drawn) << "no picture was drawn (" << DescribeStatus(&run)
                            << "); the program wrote: " << testing::PrintToString(output);
         EXPECT_FALSE(HasEnded(&run)) << "the program ended (" << DescribeStatus(&run) << ")";
         return;
     }
-    ASSERT_TRUE(CollectOutputUntilExit(&run, 10.0, &output))
-        << "the program kept running, having written " << output.size() << " bytes";
+    ASSERT_TRUE(CollectOutputUntilExit(&run, EndLimitSeconds, &output))
+        << "the program was still running " << EndLimitSeconds
+        << " s after its start, having written " << output.size() << " bytes";
     EXPECT_EQ(output, "Failed to initialize SDL video\n");
     ASSERT_TRUE(WIFEXITED(run.status)) << DescribeStatus(&run);
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
@@ -286,6 +306,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StandardStreams{"InputATerminalOutputAPipe", Input::Terminal, Output::Pipe, {}, false},
         StandardStreams{"InputNullOutputATerminal", Input::Null, Output::Terminal, {}, true},
+        StandardStreams{"OwnTerminalTypeOutputATerminal",
+                        Input::Null,
+                        Output::Terminal,
+                        {},
+                        true,
+                        XtermOfOurOwn},
         StandardStreams{"UsersCacaDriverOutputAPipe",
                         Input::Terminal,
                         Output::Pipe,

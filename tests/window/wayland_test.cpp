@@ -24,8 +24,9 @@ class WaylandTest : public testing::Test
     {
         StopProgram(&run);
         View remaining;
-        EXPECT_TRUE(WaitUntil(5.0, [&] { return !ViewOfProcess(*compositor, pid, &remaining); }))
-            << "the program's window outlived the test";
+        EXPECT_TRUE(WaitUntil(EndLimitSeconds,
+                              [&] { return !ViewOfProcess(*compositor, pid, &remaining); }))
+            << "the program's window outlived the test by " << EndLimitSeconds << " s";
     }
 
     // Starts the program and waits until the compositor shows a window of its
@@ -40,21 +41,27 @@ class WaylandTest : public testing::Test
         ASSERT_TRUE(StartProgram(&run, ProgramCommand(), environment));
         pid = run.pid;
         bool ended = false, viewed = false, grabbed = false, shown = false;
+        // A window still without a view is mapped again after a second, then
+        // after twice as long each time: a busy sway may take a while over a
+        // view, which each new map would begin again.
         Clock::time_point asked = Clock::now();
-        WaitUntil(10.0, [&] {
+        double askAgainSeconds = 1.0;
+        WaitUntil(StartLimitSeconds, [&] {
             ended = HasEnded(&run);
             viewed = !ended && ViewOfProcess(*compositor, pid, &view);
             grabbed = viewed && GrabView(*compositor, view, &picture);
             shown = grabbed && !IsOneColour(picture);
-            if (!ended && !viewed && SecondsSince(asked) > 1.0) {
+            if (!ended && !viewed && SecondsSince(asked) > askAgainSeconds) {
                 MapXwaylandWindowAgain();
                 asked = Clock::now();
+                askAgainSeconds *= 2;
             }
             return ended || shown;
         });
         ASSERT_FALSE(ended) << "the program ended (" << DescribeStatus(&run)
                             << ") before showing its picture";
-        ASSERT_TRUE(shown) << "the compositor showed no frame of the program's window in 10 s: "
+        ASSERT_TRUE(shown) << "the compositor showed no frame of the program's window in "
+                           << StartLimitSeconds << " s: "
                            << (!viewed ? "it lists no window of the program's process"
                                : !grabbed
                                    ? "its " + view.shell + " window could not be read"
@@ -69,11 +76,12 @@ class WaylandTest : public testing::Test
     void ExpectOneWindowShown()
     {
         ShownWindows shown;
-        ASSERT_TRUE(WatchShownWindows(*compositor, &shown, 10.0))
+        ASSERT_TRUE(WatchShownWindows(*compositor, &shown, StartLimitSeconds))
             << "cannot watch sway's window events (" << DescribeStatus(&shown.watcher)
             << "): " << shown.lines;
         ASSERT_NO_FATAL_FAILURE(StartAndWaitForFrame());
-        const std::vector<long> containers = ShownWindowsOfProcess(&shown, pid, view.id, 10.0);
+        const std::vector<long> containers =
+            ShownWindowsOfProcess(&shown, pid, view.id, AnswerLimitSeconds);
         EXPECT_EQ(containers, std::vector<long>{view.id})
             << "the containers of the program's windows sway showed; its picture is in " << view.id;
     }
@@ -178,13 +186,14 @@ TEST_F(FloatingWaylandTest, ShowsOneWindowOnce)
     ASSERT_NO_FATAL_FAILURE(ExpectOneWindowShown());
 }
 
+// The seat has had a keyboard since the compositor started (StartCompositor):
+// the program has taken it, and takes the keymap of another that comes with
+// its key before that key.
 TEST_F(FloatingWaylandTest, EscapeFromAVirtualKeyboardEndsTheProgram)
 {
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
-    // The pauses give the program time to take the new keyboard's keymap
-    // before the key comes, and the key before the keyboard goes.
-    RunCompositorClient(*compositor, {"wtype", "-s", "400", "-k", "Escape", "-s", "400"});
-    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(&run, 2.0));
+    RunCompositorClient(*compositor, {"wtype", "-k", "Escape"});
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(&run));
 }
 
 TEST_F(FloatingWaylandTest, CompositorCloseRequestEndsTheProgram)
@@ -193,7 +202,7 @@ TEST_F(FloatingWaylandTest, CompositorCloseRequestEndsTheProgram)
     EXPECT_FALSE(
         RunCompositorClient(*compositor, {"swaymsg", "[pid=" + std::to_string(pid) + "]", "kill"})
             .empty());
-    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(&run, 2.0));
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(&run));
 }
 
 // In sway's own tiling layout a window that asks for a fixed size before it

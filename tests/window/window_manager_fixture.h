@@ -14,9 +14,6 @@
 #include <string>
 #include <vector>
 
-// How long a manager may take to start.
-constexpr double ManagerStartSeconds = 10.0;
-
 // A settings file of a manager's: its path under the manager's home, and
 // what it says.
 struct SettingsFile {
@@ -52,7 +49,7 @@ class WindowManagerFixture : public ProgramTest,
                 << "cannot write " << file.path;
         }
         const std::string failed = StartWindowManager(&manager, server, GetParam().command, home,
-                                                      GetParam().environment, ManagerStartSeconds);
+                                                      GetParam().environment, StartLimitSeconds);
         ASSERT_TRUE(failed.empty()) << GetParam().name << ": " << failed;
     }
 

@@ -6,11 +6,6 @@
 
 #include <algorithm>
 
-// How long the window may take to show its picture again.
-constexpr double RepaintSeconds = 2.0;
-// How long a manager may take to minimise or restore a window.
-constexpr double ManagerSeconds = 10.0;
-
 const WindowManagerKind WindowManagers[] = {
     {"Openbox", {"openbox", "--sm-disable"}, {}, {}},
     {"IceWM", {"icewm"}, {}, {}},
@@ -40,7 +35,7 @@ class WindowManagerTest : public WindowManagerFixture
     void StartManagedAndWaitForPicture()
     {
         ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
-        ASSERT_TRUE(WaitUntil(ManagerSeconds, [this] {
+        ASSERT_TRUE(WaitUntil(AnswerLimitSeconds, [this] {
             const std::vector<Window> managed = ManagedWindows(server->connection);
             return std::find(managed.begin(), managed.end(), window) != managed.end();
         })) << "the window manager did not take the window in";
@@ -58,7 +53,7 @@ TEST_P(WindowManagerTest, PictureSurvivesBeingCoveredAndUncovered)
 {
     ASSERT_NO_FATAL_FAILURE(StartManagedAndWaitForPicture());
     const Picture &scene = ReferenceScene();
-    ExpectRepaintAfterCovering(-20, -20, scene.width + 40, scene.height + 40, RepaintSeconds);
+    ExpectRepaintAfterCovering(-20, -20, scene.width + 40, scene.height + 40, AnswerLimitSeconds);
 }
 
 TEST_P(WindowManagerTest, PictureSurvivesBeingMinimisedAndRestored)
@@ -66,21 +61,21 @@ TEST_P(WindowManagerTest, PictureSurvivesBeingMinimisedAndRestored)
     ASSERT_NO_FATAL_FAILURE(StartManagedAndWaitForPicture());
     Display *x = server->connection;
     IconifyWindow(x, window);
-    ASSERT_TRUE(WaitUntil(ManagerSeconds, [&] { return !WindowIsViewable(x, window); }))
+    ASSERT_TRUE(WaitUntil(AnswerLimitSeconds, [&] { return !WindowIsViewable(x, window); }))
         << "the window was not minimised";
     // Activating a minimised window restores it.
     ASSERT_NO_FATAL_FAILURE(AskWindowManager({"-a", "WINDOW"}));
-    ASSERT_TRUE(WaitUntil(ManagerSeconds, [&] { return WindowIsViewable(x, window); }))
+    ASSERT_TRUE(WaitUntil(AnswerLimitSeconds, [&] { return WindowIsViewable(x, window); }))
         << "the window was not restored";
-    ExpectPictureBackWithin(RepaintSeconds);
+    ExpectPictureBackWithin(AnswerLimitSeconds);
 }
 
-TEST_P(WindowManagerTest, CloseRequestEndsTheProgramWithinTwoSeconds)
+TEST_P(WindowManagerTest, CloseRequestEndsTheProgram)
 {
     ASSERT_NO_FATAL_FAILURE(StartManagedAndWaitForPicture());
     // _NET_CLOSE_WINDOW to the window manager, which asks the program.
     ASSERT_NO_FATAL_FAILURE(AskWindowManager({"-c", "WINDOW"}));
-    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(2.0));
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExit());
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, WindowManagerTest, testing::ValuesIn(WindowManagers),

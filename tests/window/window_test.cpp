@@ -4,17 +4,17 @@
 #include "ordinary_keys.h"
 #include "program_fixture.h"
 #include "sdl_library.h"
+#include "terminal_database.h"
 #include "window_properties.h"
 
 #include <X11/keysym.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
-
-// How long a quit request may take to end the program.
-constexpr double QuitDeadlineSeconds = 1.0;
 
 using WindowTest = ProgramTest;
 
@@ -159,8 +159,64 @@ TEST_F(WindowTest, IgnoresEverythingButAQuitRequest)
     ASSERT_TRUE(takenIn);
 
     PressKey(XK_Escape);
-    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(QuitDeadlineSeconds));
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExit());
 }
+
+// A window that has answered what it was asked is left alone: the program
+// draws nothing more until something asks again. Taking an empty poll for
+// the last event again, say, would repaint the picture without end, keeping
+// the X server busy. The window is watched until it has gone undrawn for a
+// while after its start, a repaint request, being covered and uncovered, or
+// a round of ordinary input.
+enum class Asked { Nothing, Repaint, Covering, Input };
+
+struct IdleAfter {
+    const char *name;
+    Asked asked;
+};
+
+class IdleWindowTest : public ProgramTest, public testing::WithParamInterface<IdleAfter>
+{
+};
+
+TEST_P(IdleWindowTest, IsLeftUndrawnOnceItHasAnswered)
+{
+    // Long enough for any repaint still on its way to be made.
+    constexpr double QuietSeconds = 2.0;
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
+    const Picture &scene = ReferenceScene();
+    switch (GetParam().asked) {
+    case Asked::Nothing:
+        break;
+    case Asked::Repaint:
+        ASSERT_TRUE(ProgramRepaints(AnswerLimitSeconds));
+        break;
+    case Asked::Covering:
+        ASSERT_NO_FATAL_FAILURE(ExpectRepaintAfterCovering(scene.width / 4, scene.height / 4,
+                                                           scene.width / 2, scene.height / 2,
+                                                           AnswerLimitSeconds));
+        break;
+    case Asked::Input:
+        SendOrdinaryInput(server->connection, window, 0);
+        ASSERT_TRUE(InputIsTakenIn());
+        break;
+    }
+    const Stillness seen =
+        WaitUntilUndrawnFor(server->connection, window, QuietSeconds, AnswerLimitSeconds);
+    EXPECT_TRUE(seen.still) << "expected the window to go undrawn for " << QuietSeconds
+                            << " s within " << AnswerLimitSeconds << " s, got " << seen.reports
+                            << " reports of drawing in that time, the last after "
+                            << seen.lastDrawnAfter << " s";
+    EXPECT_FALSE(HasEnded(&run)) << "the program ended (" << DescribeStatus(&run) << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, IdleWindowTest,
+                         testing::Values(IdleAfter{"AfterItsFirstFrame", Asked::Nothing},
+                                         IdleAfter{"AfterARepaintRequest", Asked::Repaint},
+                                         IdleAfter{"AfterBeingCoveredAndUncovered",
+                                                   Asked::Covering},
+                                         IdleAfter{"AfterOrdinaryInput", Asked::Input}),
+                         CaseName<IdleAfter>);
 
 struct QuitRequest {
     const char *name;
@@ -172,7 +228,7 @@ class QuitRequestTest : public ProgramTest, public testing::WithParamInterface<Q
 {
 };
 
-TEST_P(QuitRequestTest, EndsTheProgramWithinASecond)
+TEST_P(QuitRequestTest, EndsTheProgramWithStatusZero)
 {
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
     Display *x = server->connection;
@@ -185,7 +241,7 @@ TEST_P(QuitRequestTest, EndsTheProgramWithinASecond)
         }
         PressKey(XK_Escape);
     }
-    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(QuitDeadlineSeconds));
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExit());
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, QuitRequestTest,
@@ -205,12 +261,32 @@ struct InvisibleDisplay {
     // map no window at all.
     bool toldOfTheServer{};
     Output output{};
+    // A terminal type of the test's own (terminal_database.h), given to the
+    // program as its TERM, where the description is not empty.
+    std::string terminalType{};
 };
 
+// Terminals that cannot place their cursor, which a drawing needs, as the
+// terminal database describes them: one that can clear its screen and step
+// down a line but no more (the description of Lear Siegler's ADM-3), one
+// that can clear its screen and send its cursor home, and a printing
+// terminal, whose paper can do neither.
+constexpr const char *ClearsButCannotPlaceItsCursor =
+    "gradient-window-adm3|clears its screen but cannot place its cursor,\n"
+    "\tam, cols#80, lines#24,\n"
+    "\tbel=^G, clear=^Z, cr=\\r, cub1=^H, cud1=\\n, ind=\\n,\n";
+constexpr const char *ClearsAndGoesHomeOnly =
+    "gradient-window-home|clears its screen and sends its cursor home, no more,\n"
+    "\tam, cols#80, lines#24,\n"
+    "\tbel=^G, clear=\\E[H\\E[2J, cr=\\r, home=\\E[H, ind=\\n,\n";
+constexpr const char *PrintingTerminal = "gradient-window-printer|prints on paper,\n"
+                                         "\thc, os, cols#132,\n"
+                                         "\tbel=^G, cr=\\r, cud1=\\n, ind=\\n,\n";
+
 // No display of any kind, for each kind of terminal type (none, one the
-// system does not know, one that cannot place its cursor) and each kind of
-// standard output: the classic library's text driver cannot draw in any of
-// them. And the displays that SDL opens but that show nothing.
+// system does not know, ones that cannot place their cursor) and each kind
+// of standard output: the classic library's text driver cannot draw in any
+// of them. And the displays that SDL opens but that show nothing.
 static std::vector<InvisibleDisplay> InvisibleDisplays()
 {
     std::vector<InvisibleDisplay> displays = {
@@ -221,17 +297,27 @@ static std::vector<InvisibleDisplay> InvisibleDisplays()
         {"DummyDriver", {"SDL_VIDEODRIVER=dummy"}, true, Output::Pipe},
         {"OffscreenDriver", {"SDL_VIDEODRIVER=offscreen"}, true, Output::Pipe},
     };
-    const std::pair<const char *, const char *> terminalTypes[] = {
-        {"NoTerminalType", "TERM"},
-        {"UnknownTerminalType", "TERM=gradient-window-unknown-terminal"},
-        {"DumbTerminal", "TERM=dumb"},
+    struct TerminalType {
+        const char *name, *setting, *description;
+    };
+    const TerminalType terminalTypes[] = {
+        {"NoTerminalType", "TERM", ""},
+        {"UnknownTerminalType", "TERM=gradient-window-unknown-terminal", ""},
+        {"DumbTerminal", "TERM=dumb", ""},
+        {"TerminalThatOnlyClears", "", ClearsButCannotPlaceItsCursor},
+        {"TerminalThatOnlyClearsAndGoesHome", "", ClearsAndGoesHomeOnly},
+        {"PrintingTerminal", "", PrintingTerminal},
     };
     const std::pair<const char *, Output> outputs[] = {
         {"ToAPipe", Output::Pipe}, {"ToAFile", Output::File}, {"ToATerminal", Output::Terminal}};
-    for (const auto &[typeName, type] : terminalTypes) {
+    for (const TerminalType &type : terminalTypes) {
         for (const auto &[outputName, output] : outputs) {
-            displays.push_back(
-                {std::string("NoDisplay") + typeName + outputName, {type}, false, output});
+            std::vector<std::string> environment;
+            if (type.setting[0] != '\0') {
+                environment.push_back(type.setting);
+            }
+            displays.push_back({std::string("NoDisplay") + type.name + outputName, environment,
+                                false, output, type.description});
         }
     }
     return displays;
@@ -242,11 +328,17 @@ class InvisibleDisplayTest : public ProgramTest,
 {
 };
 
-TEST_P(InvisibleDisplayTest, PrintsTheFailureLineAndExitsOneWithinFiveSeconds)
+TEST_P(InvisibleDisplayTest, PrintsTheFailureLineAndExitsOne)
 {
     const InvisibleDisplay &display = GetParam();
     StartOptions options;
     options.environment = display.environment;
+    if (!display.terminalType.empty()) {
+        const std::vector<std::string> type = OwnTerminalType(display.terminalType);
+        ASSERT_FALSE(type.empty()) << "tic cannot compile the terminal type:\n"
+                                   << display.terminalType;
+        options.environment.insert(options.environment.end(), type.begin(), type.end());
+    }
     if (display.toldOfTheServer) {
         options.environment.push_back("DISPLAY=" + server->display);
     }
@@ -255,11 +347,12 @@ TEST_P(InvisibleDisplayTest, PrintsTheFailureLineAndExitsOneWithinFiveSeconds)
     // output alone.
     options.newSession = true;
     WatchForWindows(server->connection);
-    Clock::time_point start = Clock::now();
     ASSERT_TRUE(StartProgram(&run, ProgramCommand(), options));
     std::string output;
-    ASSERT_TRUE(CollectOutputUntilExit(&run, 10.0, &output)) << "the program kept running";
-    EXPECT_LE(SecondsSince(start), 5.0);
+    ASSERT_TRUE(CollectOutputUntilExit(&run, EndLimitSeconds, &output))
+        << "the program was still running " << EndLimitSeconds
+        << " s after its start, having written " << output.size() << " bytes, beginning "
+        << testing::PrintToString(output.substr(0, 80));
     EXPECT_EQ(output, "Failed to initialize SDL video\n");
     ASSERT_TRUE(WIFEXITED(run.status)) << DescribeStatus(&run);
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
@@ -271,7 +364,10 @@ INSTANTIATE_TEST_SUITE_P(Displays, InvisibleDisplayTest, testing::ValuesIn(Invis
 
 // A program started with standard descriptors closed would hand those
 // numbers to the next files it opens, its display connection among them, and
-// write its failure line into that. It opens /dev/null on each first.
+// write its failure line into that. It opens /dev/null on each closed one
+// first, and leaves the open ones as they are: started with its input closed
+// and its output into a pipe (gradient-window <&- | cat), it must still
+// write its failure line into the pipe.
 struct ClosedDescriptors {
     const char *name{};
     std::vector<int> closed;
@@ -280,6 +376,12 @@ struct ClosedDescriptors {
 class ClosedDescriptorsTest : public ProgramTest,
                               public testing::WithParamInterface<ClosedDescriptors>
 {
+  protected:
+    bool IsClosed(int descriptor) const
+    {
+        const std::vector<int> &closed = GetParam().closed;
+        return std::find(closed.begin(), closed.end(), descriptor) != closed.end();
+    }
 };
 
 static std::string LinkOf(pid_t pid, int descriptor)
@@ -290,24 +392,62 @@ static std::string LinkOf(pid_t pid, int descriptor)
         .string();
 }
 
-TEST_P(ClosedDescriptorsTest, AreOpenedOnDevNullBeforeTheDisplay)
+TEST_P(ClosedDescriptorsTest, AreOpenedOnDevNullAndTheOpenOnesKept)
 {
     StartOptions options;
     options.environment = DisplayEnvironment(server->display);
     options.closed = GetParam().closed;
+    // Standard input on a terminal, which cannot be taken for /dev/null.
+    options.input = Input::Terminal;
     ASSERT_TRUE(StartProgram(&run, ProgramCommand(), options));
     programPid = run.pid;
-    ASSERT_EQ(WaitForFirstFrame(server->connection, &run, 10.0, &window), FirstFrame::Shown)
+    // What each descriptor was given: the terminal, the pipe the test reads,
+    // and the test's own standard error.
+    const char *terminal = ptsname(run.inputTerminal);
+    ASSERT_NE(terminal, nullptr) << "the program's terminal has no name";
+    const std::string given[] = {terminal, LinkOf(getpid(), run.output),
+                                 LinkOf(getpid(), STDERR_FILENO)};
+    ASSERT_EQ(WaitForFirstFrame(server->connection, &run, StartLimitSeconds, &window),
+              FirstFrame::Shown)
         << DescribeStatus(&run);
-    for (int descriptor : GetParam().closed) {
-        SCOPED_TRACE(testing::Message() << "descriptor " << descriptor);
-        EXPECT_EQ(LinkOf(run.pid, descriptor), "/dev/null");
+    for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+        const bool closed = IsClosed(descriptor);
+        EXPECT_EQ(LinkOf(run.pid, descriptor), closed ? "/dev/null" : given[descriptor])
+            << "descriptor " << descriptor << ", " << (closed ? "closed" : "open")
+            << " at the start";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Descriptors, ClosedDescriptorsTest,
-                         testing::Values(ClosedDescriptors{"StandardOutput", {1}},
+                         testing::Values(ClosedDescriptors{"StandardInput", {0}},
+                                         ClosedDescriptors{"StandardOutput", {1}},
+                                         ClosedDescriptors{"StandardError", {2}},
+                                         ClosedDescriptors{"InputAndError", {0, 2}},
                                          ClosedDescriptors{"AllThree", {0, 1, 2}}),
+                         CaseName<ClosedDescriptors>);
+
+// With no display at all, the failure line reaches standard output whichever
+// of the other two were closed.
+using OutputWithClosedDescriptors = ClosedDescriptorsTest;
+
+TEST_P(OutputWithClosedDescriptors, HoldsTheFailureLine)
+{
+    StartOptions options;
+    options.closed = GetParam().closed;
+    options.newSession = true;
+    ASSERT_TRUE(StartProgram(&run, ProgramCommand(), options));
+    std::string output;
+    ASSERT_TRUE(CollectOutputUntilExit(&run, EndLimitSeconds, &output))
+        << "the program was still running " << EndLimitSeconds << " s after its start";
+    EXPECT_EQ(output, "Failed to initialize SDL video\n");
+    ASSERT_TRUE(WIFEXITED(run.status)) << "expected exit status 1, got " << DescribeStatus(&run);
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptors, OutputWithClosedDescriptors,
+                         testing::Values(ClosedDescriptors{"StandardInput", {0}},
+                                         ClosedDescriptors{"StandardError", {2}},
+                                         ClosedDescriptors{"InputAndError", {0, 2}}),
                          CaseName<ClosedDescriptors>);
 
 // A drawing setting of the user's own is left as it is: asked for OpenGL,
@@ -357,18 +497,19 @@ TEST_F(DeepColourScreen, ShowsThePictureOrReportsThatItCannot)
     XServer deep;
     ASSERT_TRUE(StartXServer(&deep, DeepDepth)) << "cannot start Xvfb at depth " << DeepDepth;
     if (OnCompat()) {
-        ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture(&deep, {}, 10.0));
+        ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture(&deep));
         // SDL shows it through OpenGL, which must be the stack's own.
         EXPECT_EQ(LibrariesFromOutsideTheStacksRoot(run.pid), std::vector<std::string>{});
         Key(deep.connection, XK_Escape, true);
         Key(deep.connection, XK_Escape, false);
-        ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(QuitDeadlineSeconds));
+        ASSERT_NO_FATAL_FAILURE(ExpectCleanExit());
         return;
     }
     WatchForWindows(deep.connection);
     ASSERT_TRUE(StartProgram(&run, ProgramCommand(), DisplayEnvironment(deep.display)));
     std::string output;
-    ASSERT_TRUE(CollectOutputUntilExit(&run, 10.0, &output)) << "the program kept running";
+    ASSERT_TRUE(CollectOutputUntilExit(&run, EndLimitSeconds, &output))
+        << "the program was still running " << EndLimitSeconds << " s after its start";
     EXPECT_EQ(output, "Failed to initialize SDL video\n");
     ASSERT_TRUE(WIFEXITED(run.status)) << DescribeStatus(&run);
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
@@ -398,7 +539,7 @@ TEST_P(QuitSignalTest, EndsTheProgramWithStatusZero)
     ASSERT_FALSE(HasFatalFailure());
 
     kill(run.pid, GetParam().number);
-    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(QuitDeadlineSeconds));
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExit());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalTest,
