@@ -108,12 +108,13 @@ static bool PictureShows(const Probe &probe, Point at)
            ChannelOf(pixel, probe.blue) == BlueOf(corner);
 }
 
-// The words as exec takes them, ending in a null pointer.
-static std::vector<char *> PointersTo(std::vector<std::string> &words)
+// The words as exec takes them, ending in a null pointer: exec's array is of
+// char * for C's sake, but it writes to none of the strings.
+static std::vector<char *> PointersTo(const std::vector<std::string> &words)
 {
     std::vector<char *> pointers(words.size() + 1, nullptr);
     std::transform(words.begin(), words.end(), pointers.begin(),
-                   [](std::string &word) { return word.data(); });
+                   [](const std::string &word) { return const_cast<char *>(word.c_str()); });
     return pointers;
 }
 
@@ -136,10 +137,10 @@ static std::vector<std::string> EnvironmentOf(const Command &command)
 // Starts the command in a process group of its own, waits until its picture
 // shows, and ends it; the milliseconds from just before its start, or a
 // negative number when it showed none.
-static double TimeOneStart(const Probe &probe, Command *command)
+static double TimeOneStart(const Probe &probe, const Command &command)
 {
-    std::vector<std::string> environment = EnvironmentOf(*command);
-    std::vector<char *> arguments = PointersTo(command->words);
+    const std::vector<std::string> environment = EnvironmentOf(command);
+    std::vector<char *> arguments = PointersTo(command.words);
     std::vector<char *> variables = PointersTo(environment);
     const timespec start = Now();
     // vfork, as posix_spawn does, so that starting costs no copy of the
@@ -159,7 +160,7 @@ static double TimeOneStart(const Probe &probe, Command *command)
     for (long long look = 1; milliseconds < 0; ++look) {
         const timespec next = After(start, look * LookEveryNanoseconds);
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
-        if (PictureShows(probe, command->at)) {
+        if (PictureShows(probe, command.at)) {
             milliseconds = (Seconds(Now()) - Seconds(start)) * 1e3;
         } else if (Seconds(next) - Seconds(start) > DeadlineSeconds ||
                    waitpid(pid, nullptr, WNOHANG) == pid) {
@@ -232,9 +233,9 @@ int main(int argc, char **argv)
             commands.back().words.emplace_back(argv[at]);
         }
     }
+    const auto hasNoWords = [](const Command &command) { return command.words.empty(); };
     if (rounds < 1 || commands.empty() ||
-        std::any_of(commands.begin(), commands.end(),
-                    [](const Command &command) { return command.words.empty(); })) {
+        std::any_of(commands.begin(), commands.end(), hasNoWords)) {
         return Usage();
     }
     probe.display = XOpenDisplay(nullptr);
@@ -261,7 +262,7 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "first-pixel-probe: the point keeps the colour\n");
                 return 1;
             }
-            const double milliseconds = TimeOneStart(probe, &command);
+            const double milliseconds = TimeOneStart(probe, command);
             if (milliseconds < 0) {
                 std::fprintf(stderr, "first-pixel-probe: %s showed no picture\n",
                              command.words.back().c_str());

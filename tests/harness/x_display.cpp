@@ -326,7 +326,7 @@ void StopWatchingScreen(Display *connection, ScreenWatch *watch)
     }
 }
 
-void ForgetScreenDrawing(Display *connection, ScreenWatch *watch)
+void ForgetScreenDrawing(Display *connection, const ScreenWatch *watch)
 {
     XSync(connection, False);
     XEvent discarded;
@@ -346,7 +346,7 @@ bool ReadScreenPixel(Display *connection, int x, int y, Rgb *pixel)
     return true;
 }
 
-bool WaitForColourDrawn(Display *connection, ScreenWatch *watch, Rgb colour, double seconds,
+bool WaitForColourDrawn(Display *connection, const ScreenWatch *watch, Rgb colour, double seconds,
                         const std::function<bool()> &givesUp, int *x, int *y)
 {
     constexpr int LongestPauseMilliseconds = 5;

@@ -93,10 +93,10 @@ void StopWatchingScreen(Display *connection, ScreenWatch *watch);
 // after each batch of reports and at least every 5 ms). What was drawn before
 // the call counts too: drop it with ForgetScreenDrawing. True once it was
 // drawn, with its place on the screen in *x, *y.
-bool WaitForColourDrawn(Display *connection, ScreenWatch *watch, Rgb colour, double seconds,
+bool WaitForColourDrawn(Display *connection, const ScreenWatch *watch, Rgb colour, double seconds,
                         const std::function<bool()> &givesUp, int *x, int *y);
 // Drops every report the server has sent so far.
-void ForgetScreenDrawing(Display *connection, ScreenWatch *watch);
+void ForgetScreenDrawing(Display *connection, const ScreenWatch *watch);
 
 // The window's pixels as the server shows them, 8 bits a channel (a deeper
 // screen's channels are cut to their top 8 bits). Without a compositor, what
