@@ -169,11 +169,13 @@ TEST_P(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
         EXPECT_EQ(WaitForStatus(status, 5.0), "1\n");
         std::string plain;
         ASSERT_TRUE(terminal.Command({"capture-pane", "-p", "-t", "program"}, &plain));
-        // SDL's own complaints on standard error come first (SDL 2 and 3 say
-        // that XDG_RUNTIME_DIR is not set); the program's line is the last.
+        // SDL's own complaints on standard error come first (SDL 3 says that
+        // XDG_RUNTIME_DIR is not set); the program's two lines are the last:
+        // the failure, then why on standard error.
         const std::vector<std::string> lines = Lines(plain);
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.back(), "Failed to initialize SDL video");
+        ASSERT_GE(lines.size(), 2u) << plain;
+        EXPECT_EQ(lines[lines.size() - 2], "Failed to initialize SDL video") << plain;
+        EXPECT_EQ(lines.back().rfind("gradient-window: ", 0), 0u) << plain;
         return;
     }
 
