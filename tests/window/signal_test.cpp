@@ -6,7 +6,6 @@
 #include "files.h"
 #include "program_fixture.h"
 
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -14,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <iterator>
 #include <random>
 
@@ -120,26 +120,31 @@ struct SilentDisplay {
     }
 };
 
-// An X display over TCP on this machine, at a display number no other
-// listener holds: the X servers of the tests listen on none, and a Unix
-// socket under /tmp/.X11-unix would be found by other tests' look for an
-// unused display.
+// An X display on this machine, in the abstract socket namespace, where Xlib
+// looks first for a local display ":N" (and which no file shows): at a
+// display number no other listener holds. A socket under /tmp/.X11-unix would
+// be found by other tests' look for an unused display (UnusedDisplay, which
+// starts above these numbers), and Xvfb passes over a number whose abstract
+// socket is taken. No network socket is opened.
 static bool ListenAsXDisplay(SilentDisplay *display)
 {
-    constexpr int FirstNumber = 3000, LastNumber = 3999, XPortBase = 6000;
+    constexpr int FirstNumber = 3000, LastNumber = 3999;
     for (int number = FirstNumber; number <= LastNumber; ++number) {
-        const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (listener < 0) {
             return false;
         }
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(XPortBase + number));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
+        const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        // The abstract name starts after a zero byte and has no end of its own.
+        name.copy(address.sun_path + 1, name.size());
+        const auto length =
+            static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        if (bind(listener, reinterpret_cast<const sockaddr *>(&address), length) == 0 &&
             listen(listener, SOMAXCONN) == 0) {
             display->listener = listener;
-            display->environment = {"DISPLAY=127.0.0.1:" + std::to_string(number)};
+            display->environment = {"DISPLAY=:" + std::to_string(number)};
             return true;
         }
         close(listener);
