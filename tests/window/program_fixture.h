@@ -42,6 +42,16 @@ std::vector<std::string> DisplayEnvironment(const std::string &display);
 // The program and the words of GRADIENT_WINDOW_RUNNER before it.
 std::vector<std::string> ProgramCommand();
 
+// The settings that preload a probe (a module of the suite's own) into the
+// program, the probe writing to file. LD_PRELOAD splits at spaces: the probe
+// is preloaded through a link beside the file, in the test's private
+// directory, whatever the build's path.
+std::vector<std::string> ProbeEnvironment(const char *probe, const std::string &file);
+
+// A command that runs the command after it with core dumps off, so that a
+// signal that dumps one leaves no file behind.
+const std::vector<std::string> &WithoutCoreDumps();
+
 // Input that is no quit request: pointer motion, key taps, clicks, and an
 // Escape key-up on its own (pressed while no window has the keyboard,
 // released once the program's window has it again). Returns the number of
@@ -114,6 +124,9 @@ class ProgramTest : public testing::Test
     // Settings of a user's own (NAME=VALUE), added to the environment that
     // StartAndWaitForPicture gives the program.
     std::vector<std::string> usersSettings;
+    // Whether StartAndWaitForPicture keeps the program's standard error for
+    // StandardError(run), rather than passing it on to the test's.
+    bool keepStandardError = false;
     ProgramRun run;
     pid_t programPid = -1;
     Window window = NoWindow;
