@@ -244,3 +244,77 @@ INSTANTIATE_TEST_SUITE_P(
                     HeldStart{"WaylandInterrupt", ListenAsWaylandDisplay, false, QuitSignals[0]},
                     HeldStart{"WaylandTerminate", ListenAsWaylandDisplay, false, QuitSignals[1]}),
     CaseName<HeldStart>);
+
+// Every other signal whose default action ends a process ends the program
+// so, whenever it comes, in the start or in the loop: the classic library's
+// "parachute" for SIGSEGV, SIGBUS, SIGFPE and SIGQUIT, which the program does
+// without, shut SDL down inside the handler and could deadlock there on
+// Xlib's lock, leaving a frozen window and a process asleep for ever.
+struct EndingSignal {
+    const char *name;
+    int number;
+};
+
+class EndingSignalAnywhere : public ProgramTest, public testing::WithParamInterface<EndingSignal>
+{
+};
+
+TEST_P(EndingSignalAnywhere, EndsEveryStartAsTheSignalDoesByDefault)
+{
+    // Half the starts are signalled at a random moment of the start, the
+    // other half at one of the loop, while pointer motion comes in.
+    constexpr int Starts = 8;
+    constexpr int LongestDelayMilliseconds = 100;
+    // Far longer than any working program takes to end.
+    constexpr double EndSeconds = 10.0;
+    const int number = GetParam().number;
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("random seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delays(0, LongestDelayMilliseconds);
+    for (int start = 0; start < Starts; ++start) {
+        const bool inTheLoop = start % 2 == 1;
+        const int delay = delays(random);
+        SCOPED_TRACE("start " + std::to_string(start) + ": after " + std::to_string(delay) +
+                     " ms " + (inTheLoop ? "of the loop" : "of the start"));
+        const Clock::time_point started = Clock::now();
+        if (inTheLoop) {
+            ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture(WithoutCoreDumps(), 10.0));
+        } else {
+            std::vector<std::string> command = WithoutCoreDumps();
+            const std::vector<std::string> program = ProgramCommand();
+            command.insert(command.end(), program.begin(), program.end());
+            ASSERT_TRUE(StartProgram(&run, command, DisplayEnvironment(server->display)));
+            programPid = run.pid;
+        }
+        const Clock::time_point from = Clock::now();
+        for (int step = 0; SecondsSince(from) * 1000 < delay; ++step) {
+            if (inTheLoop) {
+                MovePointer(server->connection, window, step % ReferenceScene().width,
+                            (step * 3) % ReferenceScene().height);
+                Sync(server->connection);
+            }
+        }
+        if (HasEnded(&run)) {
+            FAIL() << "the program ended before the signal (" << DescribeStatus(&run) << ") "
+                   << SecondsSince(started) << " s after its start";
+        }
+        ASSERT_EQ(kill(run.pid, number), 0);
+        ASSERT_TRUE(WaitForExit(&run, EndSeconds))
+            << "the program did not end within " << EndSeconds << " s of the signal";
+        ASSERT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == number)
+            << "expected the end by signal " << number << ", got " << DescribeStatus(&run);
+        ASSERT_TRUE(WaitUntil(5.0, [this] {
+            return !ProcessIsConnected(server->connection, programPid);
+        })) << "the program's connection to the X server outlived it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, EndingSignalAnywhere,
+    testing::Values(EndingSignal{"Hangup", SIGHUP}, EndingSignal{"Quit", SIGQUIT},
+                    EndingSignal{"IllegalInstruction", SIGILL}, EndingSignal{"Abort", SIGABRT},
+                    EndingSignal{"BusError", SIGBUS}, EndingSignal{"FloatingPoint", SIGFPE},
+                    EndingSignal{"Segmentation", SIGSEGV}, EndingSignal{"User1", SIGUSR1},
+                    EndingSignal{"Alarm", SIGALRM}),
+    CaseName<EndingSignal>);
