@@ -1,0 +1,108 @@
+// Floods of input, each sent as fast as the test can, and the quit requests
+// that come through them: a close request in the middle, SIGTERM after.
+
+#include "program_fixture.h"
+#include "signals.h"
+
+#include <X11/keysym.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <iostream>
+
+// A flood of one kind of input, sent as fast as the test can, with a close
+// request in the middle: the program ends, with status 0. The program takes
+// all that SDL queued at each poll, so that SDL's queue (128 events in SDL
+// 1.2 and sdl12-compat), which drops what comes to it full, does not fill
+// while events come faster than one a poll.
+struct Flood {
+    const char *name;
+    // Sends the index-th event of the flood, unflushed.
+    void (*send)(Display *x, Window window, long index);
+};
+
+static void SendKey(Display *x, Window, long index)
+{
+    Key(x, XK_a, index % 2 == 0);
+}
+
+static void SendMotion(Display *x, Window window, long index)
+{
+    const Picture &scene = ReferenceScene();
+    MovePointer(x, window, static_cast<int>(index * 7 % scene.width),
+                static_cast<int>(index * 13 % scene.height));
+}
+
+static void SendExpose(Display *x, Window window, long)
+{
+    SendExposes(x, window, 1);
+}
+
+using KeyFlood = ProgramTest;
+
+class CloseRequestInAFlood : public ProgramTest, public testing::WithParamInterface<Flood>
+{
+};
+
+TEST_P(CloseRequestInAFlood, EndsTheProgram)
+{
+    constexpr long EventsAround = 20000; // before the close request, and after it
+    // Far longer than a working program takes, also on a loaded machine.
+    constexpr double EndSeconds = 30.0;
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
+    Display *x = server->connection;
+    const Flood &flood = GetParam();
+    const Clock::time_point start = Clock::now();
+    for (long index = 0; index < EventsAround; ++index) {
+        flood.send(x, window, index);
+    }
+    SendCloseRequest(x, window);
+    const double closeSent = SecondsSince(start);
+    for (long index = 0; index < EventsAround && !HasEnded(&run); ++index) {
+        flood.send(x, window, index);
+    }
+    Sync(x);
+    const bool ended = WaitForExit(&run, EndSeconds);
+    std::cout << "the close request went " << closeSent << " s into the flood; the program "
+              << (ended ? "ended " + std::to_string(SecondsSince(start) - closeSent) + " s later"
+                        : std::string("was still running"))
+              << std::endl;
+    ASSERT_TRUE(ended) << "the program did not end within " << EndSeconds
+                       << " s of the close request";
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
+        << "expected exit status 0, got " << DescribeStatus(&run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Floods, CloseRequestInAFlood,
+                         testing::Values(Flood{"Keys", SendKey}, Flood{"Motions", SendMotion},
+                                         Flood{"Exposes", SendExpose}),
+                         CaseName<Flood>);
+
+// SIGTERM after a flood of keys ends the program within a few seconds: with
+// status 0 where its loop gets there, as the signal does by default where
+// SDL holds the loop inside a poll (SDL 2's and 3's X11 key-repeat check is
+// quadratic in the keys queued).
+TEST_F(KeyFlood, TerminateAfterItEndsTheProgram)
+{
+    constexpr long Keys = 50000;
+    // The program's grace for its loop (signals.h), and as long again.
+    constexpr double EndSeconds = 2.0 * QuitGraceSeconds + 5.0;
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
+    Display *x = server->connection;
+    for (long index = 0; index < Keys; ++index) {
+        SendKey(x, window, index);
+    }
+    Sync(x);
+    const Clock::time_point sent = Clock::now();
+    ASSERT_EQ(kill(run.pid, SIGTERM), 0);
+    const bool ended = WaitForExit(&run, EndSeconds);
+    std::cout << "after SIGTERM the program "
+              << (ended ? "ended in " + std::to_string(SecondsSince(sent)) + " s, " +
+                              DescribeStatus(&run)
+                        : std::string("was still running"))
+              << std::endl;
+    ASSERT_TRUE(ended) << "the program did not end within " << EndSeconds << " s of SIGTERM";
+    ASSERT_TRUE((WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) ||
+                (WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM))
+        << "expected exit status 0 or the end by SIGTERM, got " << DescribeStatus(&run);
+}
