@@ -59,6 +59,24 @@ std::vector<std::string> ProbeEnvironment(const char *probe, const std::string &
     return {"LD_PRELOAD=" + link, "GRADIENT_WINDOW_PROBE_FILE=" + file};
 }
 
+std::string WithoutTheLibrariesWords(const std::string &errors)
+{
+    std::istringstream lines(errors);
+    std::string kept, line;
+    bool inTheWarning = false;
+    while (std::getline(lines, line)) {
+        const bool warning =
+            line.rfind("warning: queue ", 0) == 0 &&
+            line.find(" destroyed while proxies still attached:") != std::string::npos;
+        inTheWarning = warning || (inTheWarning && line.rfind("  ", 0) == 0);
+        const bool mesas = line.rfind("MESA", 0) == 0 && line.find(": ") != std::string::npos;
+        if (!inTheWarning && !mesas) {
+            kept += line + "\n";
+        }
+    }
+    return kept;
+}
+
 const std::vector<std::string> &WithoutCoreDumps()
 {
     static const std::vector<std::string> command = {"sh", "-c", "ulimit -c 0; exec \"$@\"", "sh"};

@@ -32,6 +32,14 @@ bool OnCompat();
 // The value of the key in the installed menu entry, or "" where it has none.
 std::string MenuEntryValue(const std::string &key);
 
+// What a program wrote to standard error without the words of the libraries
+// under SDL, which SDL's defaults draw from them too: libwayland's as SDL
+// 2.32 and SDL 3 end on Wayland, "warning: queue 0x... destroyed while
+// proxies still attached:" with each proxy on a line of its own after it;
+// Mesa's, "MESA...: " lines, as SDL 3 makes its EGL surface on a machine
+// without a graphics processor.
+std::string WithoutTheLibrariesWords(const std::string &errors);
+
 // Expects the program to end with status 0 within seconds.
 void ExpectCleanExitWithin(ProgramRun *run, double seconds);
 

@@ -37,7 +37,10 @@ class WaylandTest : public testing::Test
         std::vector<std::string> environment =
             CompositorClientEnvironment(*compositor, !OnCompat());
         environment.insert(environment.end(), usersSettings.begin(), usersSettings.end());
-        ASSERT_TRUE(StartProgram(&run, ProgramCommand(), environment));
+        StartOptions options;
+        options.environment = environment;
+        options.errorToFile = keepStandardError;
+        ASSERT_TRUE(StartProgram(&run, ProgramCommand(), options));
         pid = run.pid;
         bool ended = false, viewed = false, grabbed = false, shown = false;
         Clock::time_point asked = Clock::now();
@@ -120,6 +123,8 @@ class WaylandTest : public testing::Test
     static Display *xwayland;
     // Settings of a user's own (NAME=VALUE), added to the program's environment.
     std::vector<std::string> usersSettings;
+    // Whether the program's standard error is kept for StandardError(run).
+    bool keepStandardError = false;
     ProgramRun run;
     pid_t pid = -1;
     View view;
@@ -185,6 +190,18 @@ TEST_F(FloatingWaylandTest, EscapeFromAVirtualKeyboardEndsTheProgram)
     // before the key comes, and the key before the keyboard goes.
     RunCompositorClient(*compositor, {"wtype", "-s", "400", "-k", "Escape", "-s", "400"});
     ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(&run, 2.0));
+}
+
+// A normal start and quit, the keyboard's keymap and a key reaching the
+// window on the way, adds nothing to standard error; the words of the
+// libraries under SDL are taken out (WithoutTheLibrariesWords).
+TEST_F(FloatingWaylandTest, NothingOnStandardErrorFromStartToEscape)
+{
+    keepStandardError = true;
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
+    RunCompositorClient(*compositor, {"wtype", "-s", "400", "-k", "Escape", "-s", "400"});
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithin(&run, 2.0));
+    EXPECT_EQ(WithoutTheLibrariesWords(StandardError(run)), "");
 }
 
 TEST_F(FloatingWaylandTest, CompositorCloseRequestEndsTheProgram)
