@@ -19,6 +19,10 @@ struct Flood {
     const char *name;
     // Sends the index-th event of the flood, unflushed.
     void (*send)(Display *x, Window window, long index);
+    // How many before the close request, and after it: enough to keep SDL's
+    // queue full for a loop that takes one event a poll. Keys cost SDL 2 and
+    // 3 most (their X11 key-repeat check is quadratic in the keys queued).
+    long eventsAround;
 };
 
 static void SendKey(Display *x, Window, long index)
@@ -46,19 +50,18 @@ class CloseRequestInAFlood : public ProgramTest, public testing::WithParamInterf
 
 TEST_P(CloseRequestInAFlood, EndsTheProgram)
 {
-    constexpr long EventsAround = 20000; // before the close request, and after it
     // Far longer than a working program takes, also on a loaded machine.
     constexpr double EndSeconds = 30.0;
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
     Display *x = server->connection;
     const Flood &flood = GetParam();
     const Clock::time_point start = Clock::now();
-    for (long index = 0; index < EventsAround; ++index) {
+    for (long index = 0; index < flood.eventsAround; ++index) {
         flood.send(x, window, index);
     }
     SendCloseRequest(x, window);
     const double closeSent = SecondsSince(start);
-    for (long index = 0; index < EventsAround && !HasEnded(&run); ++index) {
+    for (long index = 0; index < flood.eventsAround && !HasEnded(&run); ++index) {
         flood.send(x, window, index);
     }
     Sync(x);
@@ -74,8 +77,9 @@ TEST_P(CloseRequestInAFlood, EndsTheProgram)
 }
 
 INSTANTIATE_TEST_SUITE_P(Floods, CloseRequestInAFlood,
-                         testing::Values(Flood{"Keys", SendKey}, Flood{"Motions", SendMotion},
-                                         Flood{"Exposes", SendExpose}),
+                         testing::Values(Flood{"Keys", SendKey, 5000},
+                                         Flood{"Motions", SendMotion, 10000},
+                                         Flood{"Exposes", SendExpose, 10000}),
                          CaseName<Flood>);
 
 // SIGTERM after a flood of keys ends the program within a few seconds: with
