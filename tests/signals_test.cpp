@@ -1,9 +1,11 @@
 // The signals that end a process, as the program takes them, each case in a
 // process of its own (a death test): the signals are raised there, so that
-// the handler has run when raise returns. The death tests fork, as GoogleTest does by default,
-// rather than start the test program again: a cross build runs only through
-// its target's loader, which a new start would not go through.
+// the handler has run when raise returns. The death tests fork, as
+// GoogleTest does by default, rather than start the test program again: a
+// cross build runs only through its target's loader, which a new start would
+// not go through.
 
+#include "ending_signals.h"
 #include "events.h"
 #include "scene.h"
 #include "signals.h"
@@ -104,15 +106,17 @@ TEST(QuitSignalInTheQuitTest, EndsTheLoop)
     EXPECT_EXIT(pollAfterSignal(), testing::ExitedWithCode(Noted), "");
 }
 
+// Sends the signal to this thread, as raise does: the handler has run on
+// return. (cppcheck takes raise for a function that never returns.)
+static void Deliver(int number)
+{
+    pthread_kill(pthread_self(), number);
+}
+
 // Every other signal whose default action ends a process ends it so in each
 // state, the loop's too: SDL's parachute, which the program does without,
 // would shut SDL down inside the handler. One that came ignored stays
 // ignored.
-struct EndingSignal {
-    const char *name;
-    int number;
-};
-
 class OtherEndingSignal : public testing::TestWithParam<EndingSignal>
 {
 };
@@ -130,9 +134,9 @@ TEST_P(OtherEndingSignal, EndsTheProcessAsByDefaultInEveryState)
                 LeaveQuitSignalsToTheLoop();
             }
             if (moment == AfterAQuitSignal) {
-                raise(SIGTERM);
+                Deliver(SIGTERM);
             }
-            raise(number);
+            Deliver(number);
             _exit(NotNoted);
         };
         // After a quit signal an alarm is the end of the grace (signals.h):
@@ -143,22 +147,16 @@ TEST_P(OtherEndingSignal, EndsTheProcessAsByDefaultInEveryState)
     const auto ignoredStaysIgnored = [number] {
         signal(number, SIG_IGN);
         TakeEndingSignals();
-        raise(number);
+        Deliver(number);
         _exit(NotNoted);
     };
     EXPECT_EXIT(ignoredStaysIgnored(), testing::ExitedWithCode(NotNoted), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, OtherEndingSignal,
-    testing::Values(EndingSignal{"Hangup", SIGHUP}, EndingSignal{"Quit", SIGQUIT},
-                    EndingSignal{"Abort", SIGABRT}, EndingSignal{"BusError", SIGBUS},
-                    EndingSignal{"FloatingPoint", SIGFPE}, EndingSignal{"Segmentation", SIGSEGV},
-                    EndingSignal{"User1", SIGUSR1}, EndingSignal{"Pipe", SIGPIPE},
-                    EndingSignal{"Alarm", SIGALRM}, EndingSignal{"CpuTime", SIGXCPU},
-                    EndingSignal{"FirstRealTime", SIGRTMIN},
-                    EndingSignal{"LastRealTime", SIGRTMAX}),
-    [](const testing::TestParamInfo<EndingSignal> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signals, OtherEndingSignal, testing::ValuesIn(EndingSignals),
+                         [](const testing::TestParamInfo<EndingSignal> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // A quit signal noted in the loop ends the program as that signal does by
 // default once the grace is over, where the loop never comes round (SDL
@@ -171,7 +169,7 @@ TEST(QuitSignalWhileSdlHoldsTheLoop, EndsTheProgramAfterTheGrace)
             signal(number, SIG_DFL);
             TakeEndingSignals();
             LeaveQuitSignalsToTheLoop();
-            raise(number);
+            Deliver(number);
             if (!QuitSignalArrived()) {
                 _exit(NotNoted);
             }
@@ -229,7 +227,7 @@ TEST(TerminalGivenBack, BySignalsThatEndTheProgram)
             if (terminalCase.inTheLoop) {
                 LeaveQuitSignalsToTheLoop();
             }
-            raise(terminalCase.number);
+            Deliver(terminalCase.number);
             _exit(NotNoted);
         }
         close(terminal);

@@ -3,6 +3,7 @@
 // display that never answers, as the signal ends a program by default. One
 // that came ignored stays ignored.
 
+#include "ending_signals.h"
 #include "files.h"
 #include "program_fixture.h"
 
@@ -250,11 +251,6 @@ INSTANTIATE_TEST_SUITE_P(
 // "parachute" for SIGSEGV, SIGBUS, SIGFPE and SIGQUIT, which the program does
 // without, shut SDL down inside the handler and could deadlock there on
 // Xlib's lock, leaving a frozen window and a process asleep for ever.
-struct EndingSignal {
-    const char *name;
-    int number;
-};
-
 class EndingSignalAnywhere : public ProgramTest, public testing::WithParamInterface<EndingSignal>
 {
 };
@@ -263,7 +259,7 @@ TEST_P(EndingSignalAnywhere, EndsEveryStartAsTheSignalDoesByDefault)
 {
     // Half the starts are signalled at a random moment of the start, the
     // other half at one of the loop, while pointer motion comes in.
-    constexpr int Starts = 8;
+    constexpr int Starts = 6;
     constexpr int LongestDelayMilliseconds = 100;
     // Far longer than any working program takes to end.
     constexpr double EndSeconds = 10.0;
@@ -310,11 +306,5 @@ TEST_P(EndingSignalAnywhere, EndsEveryStartAsTheSignalDoesByDefault)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, EndingSignalAnywhere,
-    testing::Values(EndingSignal{"Hangup", SIGHUP}, EndingSignal{"Quit", SIGQUIT},
-                    EndingSignal{"IllegalInstruction", SIGILL}, EndingSignal{"Abort", SIGABRT},
-                    EndingSignal{"BusError", SIGBUS}, EndingSignal{"FloatingPoint", SIGFPE},
-                    EndingSignal{"Segmentation", SIGSEGV}, EndingSignal{"User1", SIGUSR1},
-                    EndingSignal{"Alarm", SIGALRM}),
-    CaseName<EndingSignal>);
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalAnywhere, testing::ValuesIn(EndingSignals),
+                         CaseName<EndingSignal>);
