@@ -13,13 +13,14 @@ struct EndingSignal {
 };
 
 // SIGINT and SIGTERM, the quit signals, are left out: once the window is up
-// they are quit requests. The real-time signals are numbered at run time.
+// they are quit requests. The real-time signals are numbered at run time;
+// qemu-user, which runs the cross builds' tests, cannot deliver the last of
+// them, keeping it for itself.
 inline const EndingSignal EndingSignals[] = {
-    {"Hangup", SIGHUP},         {"Quit", SIGQUIT},    {"IllegalInstruction", SIGILL},
-    {"Abort", SIGABRT},         {"BusError", SIGBUS}, {"FloatingPoint", SIGFPE},
-    {"Segmentation", SIGSEGV},  {"User1", SIGUSR1},   {"Pipe", SIGPIPE},
-    {"Alarm", SIGALRM},         {"CpuTime", SIGXCPU}, {"FirstRealTime", SIGRTMIN},
-    {"LastRealTime", SIGRTMAX},
+    {"Hangup", SIGHUP},        {"Quit", SIGQUIT},    {"IllegalInstruction", SIGILL},
+    {"Abort", SIGABRT},        {"BusError", SIGBUS}, {"FloatingPoint", SIGFPE},
+    {"Segmentation", SIGSEGV}, {"User1", SIGUSR1},   {"Pipe", SIGPIPE},
+    {"Alarm", SIGALRM},        {"CpuTime", SIGXCPU}, {"RealTime", SIGRTMIN},
 };
 
 #endif

@@ -1,5 +1,5 @@
 // Floods of input, each sent as fast as the test can, and the quit requests
-// that come through them: a close request in the middle, SIGTERM after.
+// that come through them: close requests from the middle on, SIGTERM after.
 
 #include "program_fixture.h"
 #include "signals.h"
@@ -10,16 +10,16 @@
 
 #include <iostream>
 
-// A flood of one kind of input, sent as fast as the test can, with a close
-// request in the middle: the program ends, with status 0. The program takes
-// all that SDL queued at each poll, so that SDL's queue (128 events in SDL
-// 1.2 and sdl12-compat), which drops what comes to it full, does not fill
-// while events come faster than one a poll.
+// A flood of one kind of input, sent as fast as the test can, with close
+// requests from the middle on: the program ends, with status 0. The program
+// takes all that SDL queued at each poll, so that SDL's queue (128 events in
+// SDL 1.2 and sdl12-compat), which drops what comes to it full, does not
+// fill while events come faster than one a poll.
 struct Flood {
     const char *name;
     // Sends the index-th event of the flood, unflushed.
     void (*send)(Display *x, Window window, long index);
-    // How many before the close request, and after it: enough to keep SDL's
+    // How many before the first close request, and after it: enough to keep SDL's
     // queue full for a loop that takes one event a poll. Keys cost SDL 2 and
     // 3 most (their X11 key-repeat check is quadratic in the keys queued).
     long eventsAround;
@@ -48,8 +48,14 @@ class CloseRequestInAFlood : public ProgramTest, public testing::WithParamInterf
 {
 };
 
+// SDL itself drops what comes beyond its 128 events between two polls, as
+// where the machine is so busy that the program is held back while the flood
+// comes in (docs/where-it-runs.md): the close request is sent again through
+// the rest of the flood, each time into a queue that a loop taking one event
+// a poll would still hold full.
 TEST_P(CloseRequestInAFlood, EndsTheProgram)
 {
+    constexpr int CloseRequests = 8;
     // Far longer than a working program takes, also on a loaded machine.
     constexpr double EndSeconds = 30.0;
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
@@ -59,19 +65,22 @@ TEST_P(CloseRequestInAFlood, EndsTheProgram)
     for (long index = 0; index < flood.eventsAround; ++index) {
         flood.send(x, window, index);
     }
-    SendCloseRequest(x, window);
     const double closeSent = SecondsSince(start);
+    const long closeEvery = flood.eventsAround / CloseRequests;
     for (long index = 0; index < flood.eventsAround && !HasEnded(&run); ++index) {
+        if (index % closeEvery == 0) {
+            SendCloseRequest(x, window);
+        }
         flood.send(x, window, index);
     }
     Sync(x);
     const bool ended = WaitForExit(&run, EndSeconds);
-    std::cout << "the close request went " << closeSent << " s into the flood; the program "
+    std::cout << "the first close request went " << closeSent << " s into the flood; the program "
               << (ended ? "ended " + std::to_string(SecondsSince(start) - closeSent) + " s later"
                         : std::string("was still running"))
               << std::endl;
     ASSERT_TRUE(ended) << "the program did not end within " << EndSeconds
-                       << " s of the close request";
+                       << " s of the first close request";
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
         << "expected exit status 0, got " << DescribeStatus(&run);
 }
