@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <iterator>
 #include <random>
 
@@ -264,6 +265,13 @@ TEST_P(EndingSignalAnywhere, EndsEveryStartAsTheSignalDoesByDefault)
     // Far longer than any working program takes to end.
     constexpr double EndSeconds = 10.0;
     const int number = GetParam().number;
+    // AddressSanitizer takes SIGSEGV, SIGBUS and SIGFPE for reports of its own
+    // from the start of the process, before the program can take them: a
+    // signal sent from outside is no fault of the program's to report.
+    if (const char *sanitizer = std::getenv("ASAN_OPTIONS")) {
+        usersSettings = {std::string("ASAN_OPTIONS=") + sanitizer +
+                         ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0"};
+    }
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("random seed " + std::to_string(seed));
     std::mt19937 random(seed);
@@ -280,7 +288,9 @@ TEST_P(EndingSignalAnywhere, EndsEveryStartAsTheSignalDoesByDefault)
             std::vector<std::string> command = WithoutCoreDumps();
             const std::vector<std::string> program = ProgramCommand();
             command.insert(command.end(), program.begin(), program.end());
-            ASSERT_TRUE(StartProgram(&run, command, DisplayEnvironment(server->display)));
+            std::vector<std::string> environment = DisplayEnvironment(server->display);
+            environment.insert(environment.end(), usersSettings.begin(), usersSettings.end());
+            ASSERT_TRUE(StartProgram(&run, command, environment));
             programPid = run.pid;
         }
         const Clock::time_point from = Clock::now();
