@@ -252,6 +252,18 @@ INSTANTIATE_TEST_SUITE_P(
 // "parachute" for SIGSEGV, SIGBUS, SIGFPE and SIGQUIT, which the program does
 // without, shut SDL down inside the handler and could deadlock there on
 // Xlib's lock, leaving a frozen window and a process asleep for ever.
+// Whether the process started is the program, no longer the test's own copy
+// between fork and exec nor the shell that runs it (a signal to either would
+// test them): its first word is neither the test's nor the shell's.
+static bool ProgramIsRunning(pid_t pid)
+{
+    const std::string words = ReadTextFile("/proc/" + std::to_string(pid) + "/cmdline");
+    const std::string first = words.substr(0, words.find('\0'));
+    const std::string own = ReadTextFile("/proc/self/cmdline");
+    return !first.empty() && first != own.substr(0, own.find('\0')) &&
+           first != WithoutCoreDumps().front();
+}
+
 class EndingSignalAnywhere : public ProgramTest, public testing::WithParamInterface<EndingSignal>
 {
 };
@@ -292,6 +304,8 @@ TEST_P(EndingSignalAnywhere, EndsEveryStartAsTheSignalDoesByDefault)
             environment.insert(environment.end(), usersSettings.begin(), usersSettings.end());
             ASSERT_TRUE(StartProgram(&run, command, environment));
             programPid = run.pid;
+            ASSERT_TRUE(WaitUntil(5.0, [this] { return ProgramIsRunning(run.pid); }))
+                << "the program did not start";
         }
         const Clock::time_point from = Clock::now();
         for (int step = 0; SecondsSince(from) * 1000 < delay; ++step) {
