@@ -66,7 +66,12 @@ extern "C" int SDL_Init(Uint32 flags)
     const char *words = std::getenv("GRADIENT_WINDOW_FAULT_INIT_FAILS");
     if (words != nullptr && !failed) {
         failed = true;
-        SDL_SetError("%s", words);
+        // Looked up as it is called: the probe is preloaded into the shell
+        // that starts the program too, which has no SDL to bind it to.
+        using SetError = int (*)(const char *, ...);
+        if (const auto setError = reinterpret_cast<SetError>(dlsym(RTLD_DEFAULT, "SDL_SetError"))) {
+            setError("%s", words);
+        }
         return -1;
     }
     RaiseIfAskedAt("SDL_Init");
