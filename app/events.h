@@ -1,6 +1,6 @@
-// events.h: the event loop's one step. It answers whether an event asks the
-// program to end, and on the way puts the picture back where the window
-// system asks for it (an expose event): the loop has no other step.
+// events.h: the event loop's one step. It answers whether the events queued
+// ask the program to end, and on the way puts the picture back where the
+// window system asks for it (an expose event): the loop has no other step.
 
 #ifndef EVENTS_H
 #define EVENTS_H
@@ -10,12 +10,19 @@
 // The one event record, reused by every poll.
 extern SDL_Event CurrentEvent;
 
-// Takes at most one event from SDL's queue into CurrentEvent and answers true
-// when it asks the program to end: a key-down of a quit key (IsQuitKey,
-// whatever the modifiers) or SDL's quit event, or once a quit signal has
-// arrived (QuitSignalArrived).
-// An expose event is no quit request, but presents the scene again first
-// (PresentSceneAgain); any other event is dropped. Never waits.
+// Polls SDL once (SDL_PollEvent), then takes, one by one into CurrentEvent,
+// every event that poll left queued, until one asks the program to end: a
+// key-down of a quit key (IsQuitKey, whatever the modifiers) or SDL's quit
+// event. Events behind that one stay queued. Answers true for such an event,
+// or once a quit signal has arrived (QuitSignalArrived). Exposes are no quit
+// requests: where the events taken held any and none asked to end, the scene
+// is presented again once (PresentSceneAgain); any other event is dropped.
+// Never waits.
+//
+// Taking all that one poll queued, rather than one event a call, keeps
+// SDL's queue (128 events in SDL 1.2 and sdl12-compat) from filling while
+// events come faster than one a poll: SDL drops what comes to a full queue,
+// a close request too.
 bool QuitRequested();
 
 #endif

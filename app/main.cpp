@@ -4,8 +4,11 @@
 // The picture is computed once at start-up and shown once. The loop then polls
 // without pausing, so the program stays responsive to the very next event.
 // Exit status: 0 after a quit request (SIGINT and SIGTERM are one once the
-// window is up), 1 when no display would show the window. Before the window is
-// up a quit signal ends the program as that signal does by default (signals.h).
+// window is up), 1 when no display would show the window: then the fixed
+// failure line goes to standard output and one line saying why to standard
+// error. Before the window is up a quit signal ends the program as that
+// signal does by default, as every other signal that ends a process does at
+// any time (signals.h).
 
 #include "display_checks.h"
 #include "events.h"
@@ -17,14 +20,60 @@
 
 #include <cstdio>
 
+constexpr const char *ProgramName = "gradient-window";
+// No parachute: SDL's would shut SDL down inside a fatal signal (signals.h).
+constexpr Uint32 SdlSubsystems = SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE;
 constexpr int DisplayDepth = 32;
 constexpr Uint32 DisplayFlags = SDL_SWSURFACE;
 constexpr const char *DisplayFailure = "Failed to initialize SDL video";
 
+// Why no display shows the picture, where SDL has no words for it.
+constexpr const char *NoReasonGiven = "SDL gave no reason";
+// %s: the name of SDL's video driver.
+constexpr const char *TextUnseen = "SDL found no display but its text driver (%s), and standard "
+                                   "output is no terminal that can show the text";
+constexpr const char *DriverUnseen = "SDL found no display but its %s driver, which shows nothing";
+constexpr const char *ColoursUnseen =
+    "the classic SDL 1.2 cannot compute colours on a display of more than 8 bits a channel";
+constexpr const char *ColourlessSurface = "SDL's display surface maps red, green or blue to black";
+
+// A failure's reason, copied: SDL_Quit may free SDL's own words.
+struct Reason {
+    char text[256] = "";
+};
+
+static void SetReason(Reason *why, const char *text)
+{
+    std::snprintf(why->text, sizeof why->text, "%s",
+                  text != nullptr && text[0] != '\0' ? text : NoReasonGiven);
+}
+
+// The program's own reason, which names SDL's video driver.
+static void SetDriversReason(Reason *why, const char *format)
+{
+    char driver[32] = "";
+    if (SDL_VideoDriverName(driver, sizeof driver) == nullptr) {
+        std::snprintf(driver, sizeof driver, "?");
+    }
+    std::snprintf(why->text, sizeof why->text, format, driver);
+}
+
+// Starts SDL's video; false, with SDL's words in why, where it did not start.
+static bool StartSdl(Reason *why)
+{
+    if (SDL_Init(SdlSubsystems) == 0) {
+        return true;
+    }
+    SetReason(why, SDL_GetError());
+    SDL_Quit();
+    return false;
+}
+
 // Starts SDL's video on a display that can show the picture, with the
-// settings of sdl_settings.h. False, with SDL stopped, where no display can:
-// only a text driver with no terminal to draw in, or a screen whose colours
-// the classic library cannot compute.
+// settings of sdl_settings.h. False, with SDL stopped and the reason in why,
+// where no display can: SDL did not start, a text driver with no terminal to
+// draw in (textShows false), or a screen whose colours the classic library
+// cannot compute.
 //
 // A text driver draws on standard output: where that is no terminal that can
 // show it, the picture would go unseen into a file, a pipe or a terminal that
@@ -32,60 +81,86 @@ constexpr const char *DisplayFailure = "Failed to initialize SDL video";
 // known. The display's format is known before any window opens. Where SDL
 // cannot draw with the program's own drawing settings, it is started again
 // without them: SDL 3 reads its settings once, as it starts.
-static bool StartVideo()
+static bool StartVideo(bool textShows, Reason *why)
 {
     SetWindowClass();
     SetQuietStart();
     OwnDrawingSettings own = SetSoftwareDrawing();
-    const bool textShows = TerminalCanShowText();
     if (!textShows) {
         SetTextDriverThatDrawsNowhere();
     }
     const int savedOutput = textShows ? -1 : HideStandardOutput();
-    const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
-    const bool text = DriverDrawsText();
+    const bool started = StartSdl(why);
+    const bool text = started && DriverDrawsText();
     if (text && !textShows) {
+        SetDriversReason(why, TextUnseen);
         SDL_Quit();
-        RestoreStandardOutput(savedOutput);
-        return false;
     }
     RestoreStandardOutput(savedOutput);
+    if (!started || (text && !textShows)) {
+        return false;
+    }
 
     const SDL_VideoInfo *display = SDL_GetVideoInfo();
     const SDL_PixelFormat *format = display != nullptr ? display->vfmt : nullptr;
     if (ClassicCannotShowColours(format)) {
+        SetReason(why, ColoursUnseen);
         SDL_Quit();
         return false;
     }
-    const bool showsWindows = started && !text && !DriverShowsNothing();
+    const bool showsWindows = !text && !DriverShowsNothing();
     const bool deepDisplay = showsWindows && !HasEightBitChannels(format);
     const bool windowsOffX11 = showsWindows && !DriverIsX11();
     if (TakeBackDrawingSettings(&own, deepDisplay, windowsOffX11)) {
         SDL_Quit();
-        SDL_Init(SDL_INIT_VIDEO);
+        return StartSdl(why);
     }
     return true;
 }
 
-static int ReportDisplayFailure()
+// Whether Screen is a display surface that somebody can see in the right
+// colours; the reason in why where it is not.
+static bool ScreenCanBeSeen(bool textShows, Reason *why)
+{
+    if (Screen == nullptr) {
+        SetReason(why, SDL_GetError());
+    } else if (DriverShowsNothing()) {
+        SetDriversReason(why, DriverUnseen);
+    } else if (DriverDrawsText() && !textShows) {
+        SetDriversReason(why, TextUnseen);
+    } else if (!DisplayShowsColours(Screen->format)) {
+        SetReason(why, ColourlessSurface);
+    } else {
+        return true;
+    }
+    return false;
+}
+
+static int ReportDisplayFailure(const Reason &why)
 {
     std::puts(DisplayFailure);
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", ProgramName, why.text);
     return 1;
 }
 
 int main(int, char **)
 {
     // Initialisation: SDL started on a display that can show the picture, the
-    // window opened (a failure leaves a null display surface) and drawn.
-    TakeQuitSignals();
+    // window opened (a failure leaves a null display surface) and drawn. The
+    // terminal's settings are kept before SDL's text driver can take it.
+    TakeEndingSignals();
     OpenClosedStandardDescriptors();
-    if (!StartVideo()) {
-        return ReportDisplayFailure();
+    KeepTerminalSettings();
+    Reason why;
+    const bool textShows = TerminalCanShowText();
+    if (!StartVideo(textShows, &why)) {
+        return ReportDisplayFailure(why);
     }
     Screen = SDL_SetVideoMode(SceneWidth, SceneHeight, DisplayDepth, DisplayFlags);
-    if (Screen == nullptr || DriverShowsNothing() || !DisplayShowsColours(Screen->format)) {
+    if (!ScreenCanBeSeen(textShows, &why)) {
         SDL_Quit();
-        return ReportDisplayFailure();
+        return ReportDisplayFailure(why);
     }
     LeaveQuitSignalsToTheLoop();
     DrawScene();

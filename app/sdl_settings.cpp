@@ -40,9 +40,13 @@ constexpr const char *NoXInput = "0";
 // Xlib's input method, which every SDL opens on X11, first reads the locale's
 // whole compose table (thousands of lines for UTF-8, about 8 ms); so does
 // libxkbcommon for SDL 2 and 3 on Wayland. The program takes no text, only
-// its quit keys, so an empty table loses it nothing.
+// its quit keys, so an empty table loses it nothing. libX11 ships one, of
+// comments alone: an empty file would do for Xlib, but libxkbcommon maps the
+// file and cannot map one of no bytes (/dev/null), which SDL 2.26 then lets
+// it report on standard error. Where the file is missing, both read the
+// locale's table.
 constexpr const char *ComposeFileSetting = "XCOMPOSEFILE";
-constexpr const char *EmptyFile = "/dev/null";
+constexpr const char *EmptyComposeTable = "/usr/share/X11/locale/ja/Compose";
 
 // SDL 2 and 3 connect to the session's message bus as they start (to keep
 // the screen saver off, among other things the program does not use). Where
@@ -134,7 +138,7 @@ static bool RuntimeDirectoryHasBus()
 void SetQuietStart()
 {
     setenv(WindowSyncSetting, NoWindowSync, 0);
-    setenv(ComposeFileSetting, EmptyFile, 0);
+    setenv(ComposeFileSetting, EmptyComposeTable, 0);
     if (!RuntimeDirectoryHasBus()) {
         setenv(BusAddressSetting, NoBus, 0);
     }

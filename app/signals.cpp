@@ -1,10 +1,15 @@
-// signals.cpp: SIGINT and SIGTERM, taken by the program itself.
+// signals.cpp: the signals that end a process, taken by the program itself.
 
 #include "signals.h"
 
-#include <signal.h>
+#include "terminal.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 
 // The handler may run on any of SDL's threads: lock-free atomics are the only
 // shared state it may touch there.
@@ -16,17 +21,28 @@ enum SignalState : int {
     NotedOnce, // the loop ends the program; a further one ends it at once
 };
 static std::atomic<int> State{EndAtOnce};
+static std::atomic<int> NotedSignal{0};
 
 constexpr int QuitSignals[] = {SIGINT, SIGTERM};
 
-// Async-signal-safe: sigaction and raise alone. The raised signal is blocked
-// while the handler runs and ends the process as it returns.
-static void OnQuitSignal(int number)
+// The other signals whose default action ends a process (signal(7)); the
+// real-time signals, numbered at run time, are taken too.
+constexpr int OtherEndingSignals[] = {
+    SIGHUP,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2,
+    SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGSYS,  SIGSTKFLT, SIGPWR};
+
+static bool IsQuitSignal(int number)
 {
-    int noting = NoteIt;
-    if (State.compare_exchange_strong(noting, NotedOnce)) {
-        return;
-    }
+    return std::find(std::begin(QuitSignals), std::end(QuitSignals), number) !=
+           std::end(QuitSignals);
+}
+
+// Async-signal-safe: the terminal given back, then sigaction and raise. The
+// raised signal is blocked while the handler runs and ends the process as
+// the handler returns, with a core where the signal leaves one.
+static void EndAsByDefault(int number)
+{
+    GiveTerminalBack();
     struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
@@ -34,23 +50,53 @@ static void OnQuitSignal(int number)
     raise(number);
 }
 
-void TakeQuitSignals()
+static void OnEndingSignal(int number)
+{
+    if (IsQuitSignal(number)) {
+        int noting = NoteIt;
+        if (State.compare_exchange_strong(noting, NotedOnce)) {
+            NotedSignal.store(number);
+            alarm(QuitGraceSeconds);
+            return;
+        }
+    } else if (number == SIGALRM && State.load() == NotedOnce) {
+        // The grace after a quit signal is over: SDL holds the program.
+        number = NotedSignal.load();
+    }
+    EndAsByDefault(number);
+}
+
+// Calls the function with each signal whose default action ends a process.
+template <typename Function> static void ForEachEndingSignal(Function function)
+{
+    for (int number : QuitSignals) {
+        function(number);
+    }
+    for (int number : OtherEndingSignals) {
+        function(number);
+    }
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
+        function(number);
+    }
+}
+
+void TakeEndingSignals()
 {
     struct sigaction handler = {};
-    handler.sa_handler = OnQuitSignal;
+    handler.sa_handler = OnEndingSignal;
     sigemptyset(&handler.sa_mask);
-    for (int number : QuitSignals) {
-        sigaddset(&handler.sa_mask, number);
-    }
+    ForEachEndingSignal([&handler](int number) { sigaddset(&handler.sa_mask, number); });
+    // A terminal is given back from a background process group too.
+    sigaddset(&handler.sa_mask, SIGTTOU);
     // Calls that the signal interrupts carry on where they were: SDL and the
     // libraries under it do not all expect EINTR.
     handler.sa_flags = SA_RESTART;
-    for (int number : QuitSignals) {
+    ForEachEndingSignal([&handler](int number) {
         struct sigaction inherited = {};
         if (sigaction(number, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN) {
             sigaction(number, &handler, nullptr);
         }
-    }
+    });
 }
 
 void LeaveQuitSignalsToTheLoop()

@@ -119,7 +119,9 @@ TEST_F(QuitTest, EmptyQueueAnswersFalse)
     EXPECT_FALSE(QuitRequested());
 }
 
-TEST_F(QuitTest, TakesOneEventPerCallInQueueOrder)
+// One call takes, in queue order, every event queued up to the one that asks
+// to end; what lies behind that one stays queued.
+TEST_F(QuitTest, TakesTheQueuedEventsUpToTheQuitRequest)
 {
     const std::vector<SDL_Event> queued = {
         PlainEvent(SDL_MOUSEMOTION),      KeyEvent(SDL_KEYDOWN, SDLK_a),
@@ -129,17 +131,71 @@ TEST_F(QuitTest, TakesOneEventPerCallInQueueOrder)
     for (const SDL_Event &event : queued) {
         Push(event);
     }
-    const Uint8 expectedTypes[] = {SDL_MOUSEMOTION, SDL_KEYDOWN, SDL_KEYUP, SDL_KEYDOWN};
-    const bool expectedAnswers[] = {false, false, false, true};
-    for (int call = 0; call < 4; ++call) {
-        SCOPED_TRACE(testing::Message() << "call " << call);
-        EXPECT_EQ(QuitRequested(), expectedAnswers[call]);
-        EXPECT_EQ(CurrentEvent.type, expectedTypes[call]);
-        EXPECT_EQ(EventsLeft(), 4 - call);
-    }
+    EXPECT_TRUE(QuitRequested());
+    EXPECT_EQ(CurrentEvent.type, SDL_KEYDOWN);
+    EXPECT_EQ(CurrentEvent.key.keysym.sym, SDLK_ESCAPE);
+    EXPECT_EQ(EventsLeft(), 1);
     SDL_Event behind;
     ASSERT_EQ(SDL_PeepEvents(&behind, 1, SDL_GETEVENT, SDL_ALLEVENTS), 1);
     EXPECT_EQ(behind.type, SDL_MOUSEBUTTONDOWN);
+}
+
+// A full queue is taken whole in one call, a quit request at its end too: a
+// loop that took one event a call would leave SDL's queue full while events
+// keep coming, and SDL drops what comes to a full queue.
+TEST_F(QuitTest, TakesAFullQueueInOneCall)
+{
+    int pushed = 0;
+    SDL_Event motion = PlainEvent(SDL_MOUSEMOTION);
+    while (SDL_PushEvent(&motion) == 0 && pushed < 1000) {
+        ++pushed;
+    }
+    ASSERT_GT(pushed, 1);
+    ASSERT_LT(pushed, 1000) << "SDL's queue took every event";
+    SDL_Event quit = PlainEvent(SDL_QUIT);
+    ASSERT_EQ(SDL_PeepEvents(&motion, 1, SDL_GETEVENT, SDL_ALLEVENTS), 1);
+    Push(quit);
+    EXPECT_TRUE(QuitRequested());
+    EXPECT_EQ(CurrentEvent.type, SDL_QUIT);
+    EXPECT_EQ(EventsLeft(), 0);
+}
+
+// Exposes taken in one call present the scene again once, after the events
+// taken; none where a quit request is among them.
+TEST_F(QuitTest, PresentsTheSceneOnceForTheExposesTaken)
+{
+    struct ExposeCase {
+        const char *name;
+        std::vector<SDL_Event> queued;
+        bool quits;
+        int updates;
+    };
+    const ExposeCase cases[] = {
+        {"three exposes",
+         {PlainEvent(SDL_VIDEOEXPOSE), PlainEvent(SDL_VIDEOEXPOSE), PlainEvent(SDL_VIDEOEXPOSE)},
+         false,
+         1},
+        {"exposes among other events",
+         {PlainEvent(SDL_VIDEOEXPOSE), PlainEvent(SDL_MOUSEMOTION), PlainEvent(SDL_VIDEOEXPOSE),
+          KeyEvent(SDL_KEYUP, SDLK_a)},
+         false,
+         1},
+        {"exposes before a quit request",
+         {PlainEvent(SDL_VIDEOEXPOSE), PlainEvent(SDL_QUIT)},
+         true,
+         0},
+        {"no expose", {PlainEvent(SDL_MOUSEMOTION), KeyEvent(SDL_KEYDOWN, SDLK_a)}, false, 0},
+    };
+    for (const ExposeCase &exposeCase : cases) {
+        SCOPED_TRACE(exposeCase.name);
+        for (const SDL_Event &event : exposeCase.queued) {
+            Push(event);
+        }
+        Wrapped.updates = 0;
+        EXPECT_EQ(QuitRequested(), exposeCase.quits);
+        EXPECT_EQ(Wrapped.updates, exposeCase.updates);
+        EXPECT_EQ(EventsLeft(), 0);
+    }
 }
 
 using SceneTest = DummyVideo;

@@ -1,21 +1,31 @@
-// SIGINT and SIGTERM as the program takes them, each case in a process of its
-// own (a death test): the signals are raised there, so that the handler has
-// run when raise returns. The death tests fork, as GoogleTest does by default,
-// rather than start the test program again: a cross build runs only through
-// its target's loader, which a new start would not go through.
+// The signals that end a process, as the program takes them, each case in a
+// process of its own (a death test): the signals are raised there, so that
+// the handler has run when raise returns. The death tests fork, as
+// GoogleTest does by default, rather than start the test program again: a
+// cross build runs only through its target's loader, which a new start would
+// not go through.
 
+#include "ending_signals.h"
 #include "events.h"
 #include "scene.h"
 #include "signals.h"
+#include "terminal.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <string>
 
 // What the process that raised the signals says, when it lives: whether a
 // quit signal was noted for the loop.
@@ -41,7 +51,7 @@ class QuitSignalState : public testing::TestWithParam<SignalCase>
     const int other = signalCase.number == SIGINT ? SIGTERM : SIGINT;
     signal(other, SIG_DFL);
     signal(signalCase.number, signalCase.cameIgnored ? SIG_IGN : SIG_DFL);
-    TakeQuitSignals();
+    TakeEndingSignals();
     if (signalCase.inTheLoop) {
         LeaveQuitSignalsToTheLoop();
     }
@@ -77,7 +87,7 @@ TEST(QuitSignalInTheQuitTest, EndsTheLoop)
 {
     const auto pollAfterSignal = [] {
         signal(SIGTERM, SIG_DFL);
-        TakeQuitSignals();
+        TakeEndingSignals();
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         if (SDL_Init(SDL_INIT_VIDEO) != 0 ||
             (Screen = SDL_SetVideoMode(SceneWidth, SceneHeight, 32, SDL_SWSURFACE)) == nullptr) {
@@ -94,4 +104,159 @@ TEST(QuitSignalInTheQuitTest, EndsTheLoop)
         _exit(!before && after ? Noted : NotNoted);
     };
     EXPECT_EXIT(pollAfterSignal(), testing::ExitedWithCode(Noted), "");
+}
+
+// Sends the signal to this thread, as raise does: the handler has run on
+// return. (cppcheck takes raise for a function that never returns.)
+static void Deliver(int number)
+{
+    pthread_kill(pthread_self(), number);
+}
+
+// Every other signal whose default action ends a process ends it so in each
+// state, the loop's too: SDL's parachute, which the program does without,
+// would shut SDL down inside the handler. One that came ignored stays
+// ignored.
+class OtherEndingSignal : public testing::TestWithParam<EndingSignal>
+{
+};
+
+TEST_P(OtherEndingSignal, EndsTheProcessAsByDefaultInEveryState)
+{
+    const int number = GetParam().number;
+    enum Moment { InTheStart, InTheLoop, AfterAQuitSignal };
+    for (Moment moment : {InTheStart, InTheLoop, AfterAQuitSignal}) {
+        SCOPED_TRACE(testing::Message() << "moment " << moment);
+        const auto raiseIt = [number, moment] {
+            signal(number, SIG_DFL);
+            TakeEndingSignals();
+            if (moment != InTheStart) {
+                LeaveQuitSignalsToTheLoop();
+            }
+            if (moment == AfterAQuitSignal) {
+                Deliver(SIGTERM);
+            }
+            Deliver(number);
+            _exit(NotNoted);
+        };
+        // After a quit signal an alarm is the end of the grace (signals.h):
+        // the program ends as the quit signal does.
+        const int ending = number == SIGALRM && moment == AfterAQuitSignal ? SIGTERM : number;
+        EXPECT_EXIT(raiseIt(), testing::KilledBySignal(ending), "");
+    }
+    const auto ignoredStaysIgnored = [number] {
+        signal(number, SIG_IGN);
+        TakeEndingSignals();
+        Deliver(number);
+        _exit(NotNoted);
+    };
+    EXPECT_EXIT(ignoredStaysIgnored(), testing::ExitedWithCode(NotNoted), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, OtherEndingSignal, testing::ValuesIn(EndingSignals),
+                         [](const testing::TestParamInfo<EndingSignal> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// A quit signal noted in the loop ends the program as that signal does by
+// default once the grace is over, where the loop never comes round (SDL
+// holds it inside a poll).
+TEST(QuitSignalWhileSdlHoldsTheLoop, EndsTheProgramAfterTheGrace)
+{
+    for (int number : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(testing::Message() << "signal " << number);
+        const auto heldAfterSignal = [number] {
+            signal(number, SIG_DFL);
+            TakeEndingSignals();
+            LeaveQuitSignalsToTheLoop();
+            Deliver(number);
+            if (!QuitSignalArrived()) {
+                _exit(NotNoted);
+            }
+            // Longer than the grace: only the program's own alarm ends this.
+            for (unsigned second = 0; second < 3 * QuitGraceSeconds; ++second) {
+                sleep(1);
+            }
+            _exit(Noted);
+        };
+        EXPECT_EXIT(heldAfterSignal(), testing::KilledBySignal(number), "");
+    }
+}
+
+// The terminal on standard output, taken as a text driver takes it (raw
+// settings), is given back by a signal that ends the program: its settings
+// as they were, and the words that leave a drawing written to it.
+TEST(TerminalGivenBack, BySignalsThatEndTheProgram)
+{
+    struct TerminalCase {
+        const char *name;
+        int number;
+        bool taken;     // the settings changed after they were kept
+        bool inTheLoop; // a quit signal there is only noted
+        bool givenBack; // the leaving words are written
+    };
+    const TerminalCase cases[] = {
+        {"Terminate in the start", SIGTERM, true, false, true},
+        {"Interrupt in the start", SIGINT, true, false, true},
+        {"Segmentation fault in the loop", SIGSEGV, true, true, true},
+        {"Quit in the start", SIGQUIT, true, false, true},
+        {"Terminate, terminal never taken", SIGTERM, false, false, false},
+    };
+    for (const TerminalCase &terminalCase : cases) {
+        SCOPED_TRACE(terminalCase.name);
+        int controller = -1, terminal = -1;
+        ASSERT_EQ(openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
+        termios before;
+        ASSERT_EQ(tcgetattr(terminal, &before), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(controller);
+            dup2(terminal, STDOUT_FILENO);
+            // A type the terminal database has on every system, with a
+            // screen of its own and a cursor that hides.
+            setenv("TERM", "xterm", 1);
+            signal(terminalCase.number, SIG_DFL);
+            TakeEndingSignals();
+            KeepTerminalSettings();
+            if (terminalCase.taken) {
+                termios raw = before;
+                cfmakeraw(&raw);
+                tcsetattr(STDOUT_FILENO, TCSANOW, &raw);
+            }
+            if (terminalCase.inTheLoop) {
+                LeaveQuitSignalsToTheLoop();
+            }
+            Deliver(terminalCase.number);
+            _exit(NotNoted);
+        }
+        close(terminal);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == terminalCase.number)
+            << "expected the end by signal " << terminalCase.number << ", got wait status "
+            << status;
+        std::string written;
+        char buffer[512];
+        for (pollfd readable = {controller, POLLIN, 0}; poll(&readable, 1, 0) == 1;) {
+            const ssize_t count = read(controller, buffer, sizeof buffer);
+            if (count <= 0) {
+                break;
+            }
+            written.append(buffer, static_cast<size_t>(count));
+        }
+        // The terminal stays open on the controller's side: its settings are
+        // still there to read.
+        termios after;
+        ASSERT_EQ(tcgetattr(controller, &after), 0);
+        EXPECT_EQ(after.c_lflag, before.c_lflag);
+        EXPECT_EQ(after.c_iflag, before.c_iflag);
+        EXPECT_EQ(after.c_oflag, before.c_oflag);
+        // xterm's: the main screen back, the cursor shown.
+        for (const char *words : {"\x1b[?1049l", "\x1b[?25h", "\x1b[?1000l"}) {
+            EXPECT_EQ(written.find(words) != std::string::npos, terminalCase.givenBack)
+                << testing::PrintToString(words) << " in " << testing::PrintToString(written);
+        }
+        close(controller);
+    }
 }

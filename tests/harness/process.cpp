@@ -212,6 +212,19 @@ bool StartProgram(ProgramRun *run, const std::vector<std::string> &command,
         StopProgram(run);
         return false;
     }
+    int childError = -1;
+    if (options.errorToFile) {
+        run->errorFile = MakeTemporaryDirectory("error");
+        if (!run->errorFile.empty()) {
+            run->errorFile += "/standard-error";
+            childError = open(run->errorFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        }
+        if (childError < 0) {
+            close(childOutput);
+            StopProgram(run);
+            return false;
+        }
+    }
     const std::vector<std::string> environment = ClientEnvironment(options.environment);
     std::vector<char *> arguments = PointersTo(command);
     std::vector<char *> variables = PointersTo(environment);
@@ -227,12 +240,18 @@ bool StartProgram(ProgramRun *run, const std::vector<std::string> &command,
             dup2(childInput, STDIN_FILENO);
         }
         DetachChild(options);
+        if (childError >= 0) {
+            dup2(childError, STDERR_FILENO);
+        }
         const Clock::rep now = Clock::now().time_since_epoch().count();
         [[maybe_unused]] const ssize_t written = write(execMoment[1], &now, sizeof now);
         execvpe(arguments[0], arguments.data(), variables.data());
         _exit(127);
     }
     close(childOutput);
+    if (childError >= 0) {
+        close(childError);
+    }
     if (childInput >= 0) {
         close(childInput);
     }
@@ -304,10 +323,17 @@ void StopProgram(ProgramRun *run)
         close(run->inputTerminal);
         run->inputTerminal = -1;
     }
-    if (!run->outputFile.empty()) {
-        RemoveTree(run->outputFile.substr(0, run->outputFile.rfind('/')));
-        run->outputFile.clear();
+    for (std::string *file : {&run->outputFile, &run->errorFile}) {
+        if (!file->empty()) {
+            RemoveTree(file->substr(0, file->rfind('/')));
+            file->clear();
+        }
     }
+}
+
+std::string StandardError(const ProgramRun &run)
+{
+    return run.errorFile.empty() ? "" : ReadTextFile(run.errorFile);
 }
 
 // What reading run->output came to.

@@ -46,6 +46,7 @@ struct ProgramRun {
     int output = -1;        // read end of its standard output (pipe or terminal)
     std::string outputFile; // its standard output, for Output::File
     int inputTerminal = -1; // the terminal its standard input is on, for Input::Terminal
+    std::string errorFile;  // its standard error, for StartOptions::errorToFile
     int status = -1;        // wait status, once it has ended
     // When the child called exec, as it read the clock: a start timed from
     // here leaves out what forking the test process costs.
@@ -66,6 +67,8 @@ struct StartOptions {
     bool newSession = false; // no controlling terminal (setsid)
     // Standard error where standard output goes.
     bool errorToOutput = false;
+    // Standard error into a fresh file, read with StandardError.
+    bool errorToFile = false;
     Input input = Input::Null;
     Output output = Output::Pipe;
     std::vector<int> closed; // descriptors the program starts with closed
@@ -111,6 +114,9 @@ bool CollectOutputUntil(ProgramRun *run, double seconds, std::string *output,
 bool RunToEnd(const std::vector<std::string> &command,
               const std::vector<std::string> &environment = {}, double seconds = 10.0,
               std::string *output = nullptr, bool quiet = false);
+// What the program has written to standard error so far, where it was
+// started with StartOptions::errorToFile; "" otherwise.
+std::string StandardError(const ProgramRun &run);
 // "exit status N", "killed by signal N" or "still running", for messages.
 std::string DescribeStatus(ProgramRun *run);
 

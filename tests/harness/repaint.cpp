@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 // The window and every window inside it.
@@ -89,6 +90,35 @@ static void DiscardDamageReports(Display *connection, int damageEvent)
     DamageReports(connection, damageEvent);
 }
 
+// The expose event of the whole window, as a window system sends it.
+static void SendExpose(Display *connection, Window window, int width, int height)
+{
+    XEvent expose;
+    std::memset(&expose, 0, sizeof expose);
+    expose.xexpose.type = Expose;
+    expose.xexpose.window = window;
+    expose.xexpose.width = width;
+    expose.xexpose.height = height;
+    XSendEvent(connection, window, False, ExposureMask, &expose);
+}
+
+void SendExposes(Display *connection, Window window, long count)
+{
+    std::vector<std::pair<Window, XWindowAttributes>> windows;
+    for (Window inside : WindowAndInferiors(connection, window)) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(connection, inside, &attributes)) {
+            windows.emplace_back(inside, attributes);
+        }
+    }
+    for (long time = 0; time < count; ++time) {
+        for (const auto &[inside, attributes] : windows) {
+            SendExpose(connection, inside, attributes.width, attributes.height);
+        }
+    }
+    XFlush(connection);
+}
+
 // The server's reports of drawing on a window and every window inside it,
 // from the moment it was made; ended by StopWatchingDrawing.
 struct DrawingWatch {
@@ -137,13 +167,7 @@ bool RepaintsWhenAsked(Display *connection, Window window, double seconds, Drawn
     std::vector<DrawnArea> &areas = watch.areas;
     const auto ask = [&] {
         for (const DrawnArea &area : areas) {
-            XEvent expose;
-            std::memset(&expose, 0, sizeof expose);
-            expose.xexpose.type = Expose;
-            expose.xexpose.window = area.window;
-            expose.xexpose.width = area.width;
-            expose.xexpose.height = area.height;
-            XSendEvent(connection, area.window, False, ExposureMask, &expose);
+            SendExpose(connection, area.window, area.width, area.height);
         }
         XFlush(connection);
     };

@@ -41,6 +41,11 @@ struct Stillness {
 Stillness WaitUntilUndrawnFor(Display *connection, Window window, double quietSeconds,
                               double seconds);
 
+// Sends the window and each window inside it the expose event that asks
+// for a repaint (as RepaintsWhenAsked does), count times over, and waits for
+// nothing.
+void SendExposes(Display *connection, Window window, long count);
+
 // Waits at most seconds until a window of the program's process shows the
 // frame the program drew before its event loop: the window is found by the
 // process that made it, and asked to repaint (RepaintsWhenAsked) until two

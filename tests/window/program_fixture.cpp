@@ -7,6 +7,7 @@
 
 #include <X11/keysym.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,6 +47,39 @@ std::vector<std::string> ProgramCommand()
 {
     std::vector<std::string> command = LinesOf(TestSetting("GRADIENT_WINDOW_RUNNER"));
     command.push_back(TestSetting("GRADIENT_WINDOW_PROGRAM"));
+    return command;
+}
+
+std::vector<std::string> ProbeEnvironment(const char *probe, const std::string &file)
+{
+    const std::string link = file + ".probe.so";
+    if (symlink(probe, link.c_str()) != 0) {
+        ADD_FAILURE() << "cannot link the probe as " << link;
+    }
+    return {"LD_PRELOAD=" + link, "GRADIENT_WINDOW_PROBE_FILE=" + file};
+}
+
+std::string WithoutTheLibrariesWords(const std::string &errors)
+{
+    std::istringstream lines(errors);
+    std::string kept, line;
+    bool inTheWarning = false;
+    while (std::getline(lines, line)) {
+        const bool warning =
+            line.rfind("warning: queue ", 0) == 0 &&
+            line.find(" destroyed while proxies still attached:") != std::string::npos;
+        inTheWarning = warning || (inTheWarning && line.rfind("  ", 0) == 0);
+        const bool mesas = line.rfind("MESA", 0) == 0 && line.find(": ") != std::string::npos;
+        if (!inTheWarning && !mesas) {
+            kept += line + "\n";
+        }
+    }
+    return kept;
+}
+
+const std::vector<std::string> &WithoutCoreDumps()
+{
+    static const std::vector<std::string> command = {"sh", "-c", "ulimit -c 0; exec \"$@\"", "sh"};
     return command;
 }
 
@@ -127,9 +161,12 @@ void ProgramTest::StartAndWaitForPicture(XServer *on, const std::vector<std::str
     std::vector<std::string> command = prefix;
     const std::vector<std::string> program = ProgramCommand();
     command.insert(command.end(), program.begin(), program.end());
-    std::vector<std::string> environment = DisplayEnvironment(on->display);
-    environment.insert(environment.end(), usersSettings.begin(), usersSettings.end());
-    ASSERT_TRUE(StartProgram(&run, command, environment));
+    StartOptions options;
+    options.environment = DisplayEnvironment(on->display);
+    options.environment.insert(options.environment.end(), usersSettings.begin(),
+                               usersSettings.end());
+    options.errorToFile = keepStandardError;
+    ASSERT_TRUE(StartProgram(&run, command, options));
     programPid = run.pid;
     switch (WaitForFirstFrame(on->connection, &run, seconds, &window)) {
     case FirstFrame::Shown:

@@ -33,6 +33,14 @@ bool OnCompat();
 // The value of the key in the installed menu entry, or "" where it has none.
 std::string MenuEntryValue(const std::string &key);
 
+// What a program wrote to standard error without the words of the libraries
+// under SDL, which SDL's defaults draw from them too: libwayland's as SDL
+// 2.32 and SDL 3 end on Wayland, "warning: queue 0x... destroyed while
+// proxies still attached:" with each proxy on a line of its own after it;
+// Mesa's, "MESA...: " lines, as SDL 3 makes its EGL surface on a machine
+// without a graphics processor.
+std::string WithoutTheLibrariesWords(const std::string &errors);
+
 // Waits at most seconds for the program to end, and expects it to have ended
 // with status 0; fails naming what it saw: that it still runs, or how it
 // ended.
@@ -44,6 +52,16 @@ std::vector<std::string> DisplayEnvironment(const std::string &display);
 
 // The program and the words of GRADIENT_WINDOW_RUNNER before it.
 std::vector<std::string> ProgramCommand();
+
+// The settings that preload a probe (a module of the suite's own) into the
+// program, the probe writing to file. LD_PRELOAD splits at spaces: the probe
+// is preloaded through a link beside the file, in the test's private
+// directory, whatever the build's path.
+std::vector<std::string> ProbeEnvironment(const char *probe, const std::string &file);
+
+// A command that runs the command after it with core dumps off, so that a
+// signal that dumps one leaves no file behind.
+const std::vector<std::string> &WithoutCoreDumps();
 
 // Input that is no quit request: pointer motion, key taps, clicks, and an
 // Escape key-up on its own (pressed while no window has the keyboard,
@@ -118,6 +136,9 @@ class ProgramTest : public testing::Test
     // Settings of a user's own (NAME=VALUE), added to the environment that
     // StartAndWaitForPicture gives the program.
     std::vector<std::string> usersSettings;
+    // Whether StartAndWaitForPicture keeps the program's standard error for
+    // StandardError(run), rather than passing it on to the test's.
+    bool keepStandardError = false;
     ProgramRun run;
     pid_t programPid = -1;
     Window window = NoWindow;

@@ -16,7 +16,7 @@
 // The settings the program makes where the user made none.
 const std::vector<std::string> ProgramsWindowSettings = {
     "SDL_VIDEO_X11_WMCLASS=gradient-window", "SDL_APP_ID=gradient-window",
-    "SDL_VIDEO_SYNC_WINDOW_OPERATIONS=0",    "XCOMPOSEFILE=/dev/null",
+    "SDL_VIDEO_SYNC_WINDOW_OPERATIONS=0",    "XCOMPOSEFILE=/usr/share/X11/locale/ja/Compose",
     "DBUS_SESSION_BUS_ADDRESS=disabled:",    "SDL_VIDEO_X11_XINPUT2=0"};
 const std::vector<std::string> ProgramsDrawingSettings = {
     "SDL_RENDER_DRIVER=software", "SDL_OPENGL_LIBRARY=/dev/null", "SDL_FRAMEBUFFER_ACCELERATION=0"};
@@ -64,15 +64,9 @@ static void ExpectSettings(const std::vector<std::string> &start,
 }
 
 // The environment that preloads the probe into the program, writing to file.
-// LD_PRELOAD splits at spaces: the probe is preloaded through a link beside
-// the file, in the test's private directory, whatever the build's path.
-static std::vector<std::string> ProbeEnvironment(const std::string &file)
+static std::vector<std::string> SettingsProbe(const std::string &file)
 {
-    const std::string probe = file + ".probe.so";
-    if (symlink(START_SETTINGS_PROBE, probe.c_str()) != 0) {
-        ADD_FAILURE() << "cannot link the probe as " << probe;
-    }
-    return {"LD_PRELOAD=" + probe, "GRADIENT_WINDOW_PROBE_FILE=" + file};
+    return ProbeEnvironment(START_SETTINGS_PROBE, file);
 }
 
 struct StartSettings {
@@ -97,7 +91,7 @@ TEST_P(StartSettingsTest, ReachSdlAsTheUserGaveThem)
     ASSERT_FALSE(directory.empty());
     const std::string probeFile = directory + "/settings";
     StartOptions options;
-    options.environment = Joined(GetParam().users, ProbeEnvironment(probeFile));
+    options.environment = Joined(GetParam().users, SettingsProbe(probeFile));
     if (GetParam().busInRuntimeDirectory) {
         ASSERT_TRUE(WriteTextFile(directory + "/bus", "")) << "cannot make the bus";
         options.environment.push_back("XDG_RUNTIME_DIR=" + directory);
@@ -185,7 +179,7 @@ TEST_P(DeepScreenStartTest, KeepsTheUsersSettingsAndShowsThePicture)
     const std::string directory = MakeTemporaryDirectory("start-settings");
     ASSERT_FALSE(directory.empty());
     const std::string probeFile = directory + "/settings";
-    usersSettings = Joined(GetParam().users, ProbeEnvironment(probeFile));
+    usersSettings = Joined(GetParam().users, SettingsProbe(probeFile));
     if (OnCompat()) {
         // A failure to show the picture is reported with what the probe saw.
         StartAndWaitForPicture(&deep);

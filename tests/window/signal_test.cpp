@@ -3,10 +3,10 @@
 // display that never answers, as the signal ends a program by default. One
 // that came ignored stays ignored.
 
+#include "ending_signals.h"
 #include "files.h"
 #include "program_fixture.h"
 
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdlib>
 #include <iterator>
 #include <random>
 
@@ -119,26 +121,31 @@ struct SilentDisplay {
     }
 };
 
-// An X display over TCP on this machine, at a display number no other
-// listener holds: the X servers of the tests listen on none, and a Unix
-// socket under /tmp/.X11-unix would be found by other tests' look for an
-// unused display.
+// An X display on this machine, in the abstract socket namespace, where Xlib
+// looks first for a local display ":N" (and which no file shows): at a
+// display number no other listener holds. A socket under /tmp/.X11-unix would
+// be found by other tests' look for an unused display (UnusedDisplay, which
+// starts above these numbers), and Xvfb passes over a number whose abstract
+// socket is taken. No network socket is opened.
 static bool ListenAsXDisplay(SilentDisplay *display)
 {
-    constexpr int FirstNumber = 3000, LastNumber = 3999, XPortBase = 6000;
+    constexpr int FirstNumber = 3000, LastNumber = 3999;
     for (int number = FirstNumber; number <= LastNumber; ++number) {
-        const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (listener < 0) {
             return false;
         }
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(XPortBase + number));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
+        const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        // The abstract name starts after a zero byte and has no end of its own.
+        name.copy(address.sun_path + 1, name.size());
+        const auto length =
+            static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        if (bind(listener, reinterpret_cast<const sockaddr *>(&address), length) == 0 &&
             listen(listener, SOMAXCONN) == 0) {
             display->listener = listener;
-            display->environment = {"DISPLAY=127.0.0.1:" + std::to_string(number)};
+            display->environment = {"DISPLAY=:" + std::to_string(number)};
             return true;
         }
         close(listener);
@@ -237,3 +244,90 @@ INSTANTIATE_TEST_SUITE_P(
                     HeldStart{"WaylandInterrupt", ListenAsWaylandDisplay, false, QuitSignals[0]},
                     HeldStart{"WaylandTerminate", ListenAsWaylandDisplay, false, QuitSignals[1]}),
     CaseName<HeldStart>);
+
+// Every other signal whose default action ends a process ends the program
+// so, whenever it comes, in the start or in the loop: the classic library's
+// "parachute" for SIGSEGV, SIGBUS, SIGFPE and SIGQUIT, which the program does
+// without, shut SDL down inside the handler and could deadlock there on
+// Xlib's lock, leaving a frozen window and a process asleep for ever.
+// Whether the process started is the program, no longer the test's own copy
+// between fork and exec nor the shell that runs it (a signal to either would
+// test them): its first word is neither the test's nor the shell's.
+static bool ProgramIsRunning(pid_t pid)
+{
+    const std::string words = ReadTextFile("/proc/" + std::to_string(pid) + "/cmdline");
+    const std::string first = words.substr(0, words.find('\0'));
+    const std::string own = ReadTextFile("/proc/self/cmdline");
+    return !first.empty() && first != own.substr(0, own.find('\0')) &&
+           first != WithoutCoreDumps().front();
+}
+
+class EndingSignalAnywhere : public ProgramTest, public testing::WithParamInterface<EndingSignal>
+{
+};
+
+TEST_P(EndingSignalAnywhere, EndsEveryStartAsTheSignalDoesByDefault)
+{
+    // Half the starts are signalled at a random moment of the start, the
+    // other half at one of the loop, while pointer motion comes in.
+    constexpr int Starts = 6;
+    constexpr int LongestDelayMilliseconds = 100;
+    const int number = GetParam().number;
+    // AddressSanitizer takes SIGSEGV, SIGBUS and SIGFPE for reports of its own
+    // from the start of the process, before the program can take them: a
+    // signal sent from outside is no fault of the program's to report.
+    if (const char *sanitizer = std::getenv("ASAN_OPTIONS")) {
+        usersSettings = {std::string("ASAN_OPTIONS=") + sanitizer +
+                         ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0"};
+    }
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("random seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delays(0, LongestDelayMilliseconds);
+    for (int start = 0; start < Starts; ++start) {
+        const bool inTheLoop = start % 2 == 1;
+        const int delay = delays(random);
+        SCOPED_TRACE("start " + std::to_string(start) + ": after " + std::to_string(delay) +
+                     " ms " + (inTheLoop ? "of the loop" : "of the start"));
+        const Clock::time_point started = Clock::now();
+        if (inTheLoop) {
+            ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture(WithoutCoreDumps()));
+        } else {
+            std::vector<std::string> command = WithoutCoreDumps();
+            const std::vector<std::string> program = ProgramCommand();
+            command.insert(command.end(), program.begin(), program.end());
+            std::vector<std::string> environment = DisplayEnvironment(server->display);
+            environment.insert(environment.end(), usersSettings.begin(), usersSettings.end());
+            ASSERT_TRUE(StartProgram(&run, command, environment));
+            programPid = run.pid;
+            ASSERT_TRUE(WaitUntil(StartLimitSeconds, [this] { return ProgramIsRunning(run.pid); }))
+                << "the program did not start within " << StartLimitSeconds << " s ("
+                << DescribeStatus(&run) << ")";
+        }
+        const Clock::time_point from = Clock::now();
+        for (int step = 0; SecondsSince(from) * 1000 < delay; ++step) {
+            if (inTheLoop) {
+                MovePointer(server->connection, window, step % ReferenceScene().width,
+                            (step * 3) % ReferenceScene().height);
+                Sync(server->connection);
+            }
+        }
+        if (HasEnded(&run)) {
+            FAIL() << "the program ended before the signal (" << DescribeStatus(&run) << ") "
+                   << SecondsSince(started) << " s after its start";
+        }
+        ASSERT_EQ(kill(run.pid, number), 0);
+        ASSERT_TRUE(WaitForExit(&run, EndLimitSeconds))
+            << "the program did not end within " << EndLimitSeconds << " s of the signal";
+        ASSERT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == number)
+            << "expected the end by signal " << number << ", got " << DescribeStatus(&run);
+        ASSERT_TRUE(
+            WaitUntil(EndLimitSeconds,
+                      [this] { return !ProcessIsConnected(server->connection, programPid); }))
+            << "the program's connection to the X server outlived it by " << EndLimitSeconds
+            << " s";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalAnywhere, testing::ValuesIn(EndingSignals),
+                         CaseName<EndingSignal>);

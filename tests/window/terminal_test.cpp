@@ -108,6 +108,69 @@ static std::string TerminalState(const Terminal &terminal)
     return plain + modes;
 }
 
+// Starts a terminal server with a session whose shell, once the test has
+// seen the terminal before it (*stateBefore), runs the program with core
+// dumps off, behind the settings (NAME=VALUE), writing its process id into
+// DIRECTORY/program-id and its exit status, as the shell reports it, into
+// DIRECTORY/status; the terminal's settings before and after the program go
+// into DIRECTORY/settings-before and -after (SettingsGivenBack).
+static void StartInTerminal(Terminal *terminal, const std::vector<std::string> &settings,
+                            std::string *stateBefore)
+{
+    ASSERT_FALSE(terminal->directory.empty());
+    // No display of any kind (the harness passes none on): SDL has the
+    // terminal alone. Inside it the terminal type is tmux's own.
+    ASSERT_TRUE(StartProgram(&terminal->server, {"tmux", "-D", "-S", terminal->socket}, {}, true));
+    ASSERT_TRUE(WaitUntil(StartLimitSeconds, [&] { return Listens(terminal->socket); }))
+        << "the terminal server did not listen within " << StartLimitSeconds << " s ("
+        << DescribeStatus(&terminal->server) << ")";
+    const std::string status = terminal->directory + "/status";
+    const std::string before = "before the program";
+    // The program is started by a shell that writes down its process id and
+    // becomes the program.
+    const std::string programId = terminal->directory + "/program-id";
+    std::vector<std::string> program = {
+        "sh", "-c", "ulimit -c 0; echo $$ > \"" + programId + "\"; exec \"$@\"", "sh"};
+    if (!settings.empty()) {
+        program.push_back("env");
+        program.insert(program.end(), settings.begin(), settings.end());
+    }
+    const std::vector<std::string> command = ProgramCommand();
+    program.insert(program.end(), command.begin(), command.end());
+    // The program's standard error goes to the terminal; the shell's own
+    // report of a program a signal ended ("Terminated") goes nowhere.
+    // The terminal's settings (stty) are written down before and after.
+    const std::string shell =
+        "echo '" + before + "'; stty -g > '" + terminal->directory +
+        "/settings-before'; tmux -S '" + terminal->socket + "' wait-for started; { " +
+        ShellCommand(program) + " 2>&3 3>&-; } 3>&2 2>/dev/null; ended=$?; stty -g > '" +
+        terminal->directory + "/settings-after'; echo $ended > '" + status + "'; sleep 60";
+    ASSERT_TRUE(terminal->Command({"new-session", "-d", "-s", "program", "-x",
+                                   std::to_string(TerminalColumns), "-y",
+                                   std::to_string(TerminalRows), shell}));
+    ASSERT_TRUE(WaitUntil(StartLimitSeconds,
+                          [&] {
+                              *stateBefore = TerminalState(*terminal);
+                              return stateBefore->rfind(before + "\n", 0) == 0;
+                          }))
+        << "the shell did not start within " << StartLimitSeconds << " s; the terminal shows:\n"
+        << *stateBefore;
+    ASSERT_TRUE(terminal->Command({"wait-for", "-S", "started"}));
+}
+
+// Whether the terminal's settings (stty) after the program are those before
+// it; says both where they differ.
+static testing::AssertionResult SettingsGivenBack(const Terminal &terminal)
+{
+    const std::string before = ReadTextFile(terminal.directory + "/settings-before");
+    const std::string after = ReadTextFile(terminal.directory + "/settings-after");
+    if (!before.empty() && before == after) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << "the terminal's settings before the program: " << before << "after it: " << after;
+}
+
 // How the test ends the text picture: Escape, or a signal (number) to the
 // program.
 struct TextPictureEnd {
@@ -134,49 +197,23 @@ TEST_P(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
     const Picture &scene = ReferenceScene();
     ASSERT_FALSE(scene.pixels.empty()) << "cannot read the reference scene";
     Terminal terminal;
-    ASSERT_FALSE(terminal.directory.empty());
-    // No display of any kind (the harness passes none on): SDL has the
-    // terminal alone. Inside it the terminal type is tmux's own.
-    ASSERT_TRUE(StartProgram(&terminal.server, {"tmux", "-D", "-S", terminal.socket}, {}, true));
-    ASSERT_TRUE(WaitUntil(StartLimitSeconds, [&] { return Listens(terminal.socket); }))
-        << "the terminal server did not listen within " << StartLimitSeconds << " s ("
-        << DescribeStatus(&terminal.server) << ")";
-    // The program starts once the test has seen the terminal before it.
-    const std::string status = terminal.directory + "/status";
-    const std::string before = "before the program";
-    // The program is started by a shell that writes down its process id and
-    // becomes the program.
-    const std::string programId = terminal.directory + "/program-id";
-    std::vector<std::string> program = {"sh", "-c", "echo $$ > \"" + programId + "\"; exec \"$@\"",
-                                        "sh"};
-    const std::vector<std::string> command = ProgramCommand();
-    program.insert(program.end(), command.begin(), command.end());
-    const std::string shell = "echo '" + before + "'; tmux -S '" + terminal.socket +
-                              "' wait-for started; " + ShellCommand(program) + "; echo $? > '" +
-                              status + "'; sleep 60";
-    ASSERT_TRUE(terminal.Command({"new-session", "-d", "-s", "program", "-x",
-                                  std::to_string(TerminalColumns), "-y",
-                                  std::to_string(TerminalRows), shell}));
     std::string stateBefore;
-    ASSERT_TRUE(WaitUntil(StartLimitSeconds,
-                          [&] {
-                              stateBefore = TerminalState(terminal);
-                              return stateBefore.rfind(before + "\n", 0) == 0;
-                          }))
-        << "the shell did not start within " << StartLimitSeconds << " s; the terminal shows:\n"
-        << stateBefore;
-    ASSERT_TRUE(terminal.Command({"wait-for", "-S", "started"}));
+    ASSERT_NO_FATAL_FAILURE(StartInTerminal(&terminal, {}, &stateBefore));
+    const std::string status = terminal.directory + "/status";
+    const std::string programId = terminal.directory + "/program-id";
 
     if (OnCompat()) {
         EXPECT_EQ(WaitForStatus(status, EndLimitSeconds), "1\n")
             << "expected the program to end with status 1 (its status, written once it ended)";
         std::string plain;
         ASSERT_TRUE(terminal.Command({"capture-pane", "-p", "-t", "program"}, &plain));
-        // SDL's own complaints on standard error come first (SDL 2 and 3 say
-        // that XDG_RUNTIME_DIR is not set); the program's line is the last.
+        // SDL's own complaints on standard error come first (SDL 3 says that
+        // XDG_RUNTIME_DIR is not set); the program's two lines are the last:
+        // the failure, then why on standard error.
         const std::vector<std::string> lines = Lines(plain);
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.back(), "Failed to initialize SDL video");
+        ASSERT_GE(lines.size(), 2u) << plain;
+        EXPECT_EQ(lines[lines.size() - 2], "Failed to initialize SDL video") << plain;
+        EXPECT_EQ(lines.back().rfind("gradient-window: ", 0), 0u) << plain;
         return;
     }
 
@@ -224,6 +261,7 @@ TEST_P(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
     ASSERT_EQ(WaitForStatus(status, EndLimitSeconds), "0\n")
         << end.name << " did not end the program with status 0";
     EXPECT_EQ(TerminalState(terminal), stateBefore) << "the terminal was not given back as it was";
+    EXPECT_TRUE(SettingsGivenBack(terminal));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, TerminalFallback,
@@ -318,3 +356,69 @@ INSTANTIATE_TEST_SUITE_P(
                         {"CACA_DRIVER=ncurses"},
                         false}),
     CaseName<StandardStreams>);
+
+#ifdef START_FAULT_PROBE
+// A signal that comes while SDL's text driver holds the terminal, from the
+// earliest moment (its first change to the terminal's settings, inside
+// SDL_Init) on, gives the terminal back as it was: its settings, the main
+// screen and its contents, the cursor, the keypad's and the mouse's modes.
+// A quit signal before the window is up and a fatal one end the program as
+// they do by default; a quit signal while the picture is drawn ends it with
+// status 0 through SDL_Quit. A probe preloaded into the program
+// (start_fault_probe.cpp) raises each signal at its moment.
+struct SignalInTheTerminal {
+    const char *name;
+    const char *call; // where the probe raises it
+    int signal;
+    const char *status; // as the shell reports it
+};
+
+class SignalWhileTheTerminalIsTaken : public testing::TestWithParam<SignalInTheTerminal>
+{
+};
+
+TEST_P(SignalWhileTheTerminalIsTaken, GivesTheTerminalBackAsItWas)
+{
+    ASSERT_FALSE(TestSetting("GRADIENT_WINDOW_PROGRAM").empty())
+        << "GRADIENT_WINDOW_PROGRAM is not set";
+    const SignalInTheTerminal &signal = GetParam();
+    Terminal terminal;
+    const std::string calls = terminal.directory + "/calls";
+    std::vector<std::string> settings = ProbeEnvironment(START_FAULT_PROBE, calls);
+    // A runtime directory, as a session has: without one SDL 2 and 3 say so
+    // on the terminal as they start.
+    settings.push_back("XDG_RUNTIME_DIR=" + terminal.directory);
+    settings.push_back("GRADIENT_WINDOW_FAULT_SIGNAL=" + std::to_string(signal.signal));
+    settings.push_back(std::string("GRADIENT_WINDOW_FAULT_AT=") + signal.call);
+    std::string stateBefore;
+    ASSERT_NO_FATAL_FAILURE(StartInTerminal(&terminal, settings, &stateBefore));
+    const std::string status = WaitForStatus(terminal.directory + "/status", EndLimitSeconds);
+    const std::string written = ReadTextFile(calls);
+    if (OnCompat() && written.find("raised") == std::string::npos) {
+        ASSERT_EQ(status, "1\n") << "the probe wrote:\n" << written;
+        GTEST_SKIP() << "sdl12-compat took no terminal and opened no window (the probe raised "
+                        "nothing, the program failed to start)";
+    }
+    ASSERT_EQ(written.rfind("raised " + std::to_string(signal.signal) + " at " + signal.call, 0),
+              0u)
+        << "the probe wrote:\n"
+        << written;
+    EXPECT_EQ(status, signal.status) << "the probe wrote:\n" << written;
+    EXPECT_EQ(TerminalState(terminal), stateBefore) << "the terminal was not given back as it was";
+    EXPECT_TRUE(SettingsGivenBack(terminal));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalWhileTheTerminalIsTaken,
+    testing::Values(
+        SignalInTheTerminal{"TerminateAsTheTerminalIsTaken", "tcsetattr", SIGTERM, "143\n"},
+        SignalInTheTerminal{"InterruptAsTheTerminalIsTaken", "tcsetattr", SIGINT, "130\n"},
+        SignalInTheTerminal{"HangupAsTheTerminalIsTaken", "tcsetattr", SIGHUP, "129\n"},
+        SignalInTheTerminal{"TerminateAsTheWindowOpens", "SDL_SetVideoMode", SIGTERM, "143\n"},
+        SignalInTheTerminal{"QuitAsTheWindowOpens", "SDL_SetVideoMode", SIGQUIT, "131\n"},
+        SignalInTheTerminal{"TerminateWhileDrawing", "SDL_CreateRGBSurface", SIGTERM, "0\n"},
+        SignalInTheTerminal{"SegmentationFaultWhileDrawing", "SDL_CreateRGBSurface", SIGSEGV,
+                            "139\n"},
+        SignalInTheTerminal{"AbortInTheLoop", "SDL_PollEvent", SIGABRT, "134\n"}),
+    CaseName<SignalInTheTerminal>);
+#endif

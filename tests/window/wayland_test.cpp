@@ -38,7 +38,10 @@ class WaylandTest : public testing::Test
         std::vector<std::string> environment =
             CompositorClientEnvironment(*compositor, !OnCompat());
         environment.insert(environment.end(), usersSettings.begin(), usersSettings.end());
-        ASSERT_TRUE(StartProgram(&run, ProgramCommand(), environment));
+        StartOptions options;
+        options.environment = environment;
+        options.errorToFile = keepStandardError;
+        ASSERT_TRUE(StartProgram(&run, ProgramCommand(), options));
         pid = run.pid;
         bool ended = false, viewed = false, grabbed = false, shown = false;
         // A window still without a view is mapped again after a second, then
@@ -128,6 +131,8 @@ class WaylandTest : public testing::Test
     static Display *xwayland;
     // Settings of a user's own (NAME=VALUE), added to the program's environment.
     std::vector<std::string> usersSettings;
+    // Whether the program's standard error is kept for StandardError(run).
+    bool keepStandardError = false;
     ProgramRun run;
     pid_t pid = -1;
     View view;
@@ -194,6 +199,18 @@ TEST_F(FloatingWaylandTest, EscapeFromAVirtualKeyboardEndsTheProgram)
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
     RunCompositorClient(*compositor, {"wtype", "-k", "Escape"});
     ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(&run));
+}
+
+// A normal start and quit, the keyboard's keymap and a key reaching the
+// window on the way, adds nothing to standard error; the words of the
+// libraries under SDL are taken out (WithoutTheLibrariesWords).
+TEST_F(FloatingWaylandTest, NothingOnStandardErrorFromStartToEscape)
+{
+    keepStandardError = true;
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
+    RunCompositorClient(*compositor, {"wtype", "-s", "400", "-k", "Escape", "-s", "400"});
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(&run));
+    EXPECT_EQ(WithoutTheLibrariesWords(StandardError(run)), "");
 }
 
 TEST_F(FloatingWaylandTest, CompositorCloseRequestEndsTheProgram)

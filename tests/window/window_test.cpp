@@ -1,6 +1,7 @@
 // The installed program in a real X server: what its window shows, which
 // input ends it, and how it fails without a display.
 
+#include "files.h"
 #include "ordinary_keys.h"
 #include "program_fixture.h"
 #include "sdl_library.h"
@@ -217,6 +218,24 @@ INSTANTIATE_TEST_SUITE_P(Answers, IdleWindowTest,
                                                    Asked::Covering},
                                          IdleAfter{"AfterOrdinaryInput", Asked::Input}),
                          CaseName<IdleAfter>);
+
+// A normal start and quit adds nothing to standard error. The program is
+// given a runtime directory, as a session has: without one SDL 3, which looks
+// for a Wayland display first, says "error: XDG_RUNTIME_DIR is invalid or not
+// set in the environment." there.
+TEST_F(WindowTest, NothingOnStandardErrorFromStartToEscape)
+{
+    const std::string runtime = MakeTemporaryDirectory("runtime");
+    ASSERT_FALSE(runtime.empty());
+    usersSettings = {"XDG_RUNTIME_DIR=" + runtime};
+    keepStandardError = true;
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
+    TapKey(XK_a);
+    PressKey(XK_Escape);
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExit());
+    EXPECT_EQ(StandardError(run), "");
+    RemoveTree(runtime);
+}
 
 struct QuitRequest {
     const char *name;

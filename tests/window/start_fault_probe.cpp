@@ -1,0 +1,138 @@
+// start_fault_probe.cpp: preloaded into the program by the tests of its start
+// and its failures. It writes down, in the file GRADIENT_WINDOW_PROBE_FILE
+// names, a line for each call of SDL_Quit, and makes the faults these
+// settings ask for, each once:
+//   GRADIENT_WINDOW_FAULT_SIGNAL=N, GRADIENT_WINDOW_FAULT_AT=CALL
+//     raises signal N as the program first calls CALL: SDL_Init,
+//     SDL_SetVideoMode; once the window is open (SDL_SetVideoMode answered
+//     with a surface, and SDL makes calls of its own to SDL_CreateRGBSurface
+//     before), SDL_CreateRGBSurface (the scene's gradient), SDL_Flip,
+//     SDL_PollEvent; or, for tcsetattr, as soon as a first call inside SDL's
+//     start has changed a terminal's settings (the earliest moment a text
+//     driver holds the terminal). A line "raised N at CALL" is written first.
+//   GRADIENT_WINDOW_FAULT_INIT_FAILS=WORDS
+//     the first SDL_Init fails without starting anything, with WORDS as
+//     SDL's error.
+// Every call then goes on to the real function.
+
+#include <SDL.h>
+#include <dlfcn.h>
+#include <signal.h>
+#include <termios.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+static void WriteDown(const char *line)
+{
+    const char *path = std::getenv("GRADIENT_WINDOW_PROBE_FILE");
+    if (FILE *file = path != nullptr ? std::fopen(path, "a") : nullptr) {
+        std::fputs(line, file);
+        std::fputc('\n', file);
+        std::fclose(file);
+    }
+}
+
+// The real function of that name, further down the search order.
+template <typename Function> static Function Real(const char *name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+static bool SdlStarting = false;
+static bool WindowOpen = false;
+
+// Raises the signal asked for if call is the one it is asked at, once.
+static void RaiseIfAskedAt(const char *call)
+{
+    static bool raised = false;
+    const char *at = std::getenv("GRADIENT_WINDOW_FAULT_AT");
+    const char *number = std::getenv("GRADIENT_WINDOW_FAULT_SIGNAL");
+    if (raised || at == nullptr || number == nullptr || std::strcmp(at, call) != 0) {
+        return;
+    }
+    raised = true;
+    const int signal = std::atoi(number);
+    char line[64];
+    std::snprintf(line, sizeof line, "raised %d at %s", signal, call);
+    WriteDown(line);
+    raise(signal);
+}
+
+extern "C" int SDL_Init(Uint32 flags)
+{
+    static bool failed = false;
+    const char *words = std::getenv("GRADIENT_WINDOW_FAULT_INIT_FAILS");
+    if (words != nullptr && !failed) {
+        failed = true;
+        // Looked up as it is called: the probe is preloaded into the shell
+        // that starts the program too, which has no SDL to bind it to.
+        using SetError = int (*)(const char *, ...);
+        if (const auto setError = reinterpret_cast<SetError>(dlsym(RTLD_DEFAULT, "SDL_SetError"))) {
+            setError("%s", words);
+        }
+        return -1;
+    }
+    RaiseIfAskedAt("SDL_Init");
+    SdlStarting = true;
+    const int started = Real<int (*)(Uint32)>("SDL_Init")(flags);
+    SdlStarting = false;
+    return started;
+}
+
+extern "C" SDL_Surface *SDL_SetVideoMode(int width, int height, int depth, Uint32 flags)
+{
+    RaiseIfAskedAt("SDL_SetVideoMode");
+    using SetVideoMode = SDL_Surface *(*)(int, int, int, Uint32);
+    SDL_Surface *screen = Real<SetVideoMode>("SDL_SetVideoMode")(width, height, depth, flags);
+    WindowOpen = screen != nullptr;
+    return screen;
+}
+
+extern "C" SDL_Surface *SDL_CreateRGBSurface(Uint32 flags, int width, int height, int depth,
+                                             Uint32 red, Uint32 green, Uint32 blue, Uint32 alpha)
+{
+    if (WindowOpen) {
+        RaiseIfAskedAt("SDL_CreateRGBSurface");
+    }
+    using Create = SDL_Surface *(*)(Uint32, int, int, int, Uint32, Uint32, Uint32, Uint32);
+    return Real<Create>("SDL_CreateRGBSurface")(flags, width, height, depth, red, green, blue,
+                                                alpha);
+}
+
+extern "C" int SDL_Flip(SDL_Surface *screen)
+{
+    if (WindowOpen) {
+        RaiseIfAskedAt("SDL_Flip");
+    }
+    return Real<int (*)(SDL_Surface *)>("SDL_Flip")(screen);
+}
+
+extern "C" int SDL_PollEvent(SDL_Event *event)
+{
+    if (WindowOpen) {
+        RaiseIfAskedAt("SDL_PollEvent");
+    }
+    return Real<int (*)(SDL_Event *)>("SDL_PollEvent")(event);
+}
+
+extern "C" void SDL_Quit()
+{
+    WriteDown("SDL_Quit");
+    Real<void (*)()>("SDL_Quit")();
+}
+
+extern "C" int tcsetattr(int descriptor, int when, const struct termios *settings)
+{
+    using SetAttributes = int (*)(int, int, const struct termios *);
+    struct termios before;
+    const bool known = tcgetattr(descriptor, &before) == 0;
+    const int result = Real<SetAttributes>("tcsetattr")(descriptor, when, settings);
+    struct termios after;
+    if (SdlStarting && known && result == 0 && tcgetattr(descriptor, &after) == 0 &&
+        std::memcmp(&before, &after, sizeof before) != 0) {
+        RaiseIfAskedAt("tcsetattr");
+    }
+    return result;
+}
