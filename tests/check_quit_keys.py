@@ -24,6 +24,9 @@ import os
 import re
 import sys
 
+# Python's cache of the modules beside this one would be written into the
+# source tree, which a check leaves as it found it.
+sys.dont_write_bytecode = True
 from scene_facts import read_facts
 from texts import flat, read_text, report, source_texts
 

@@ -48,7 +48,8 @@ if [[ ! -s $tarball || -n $(find "$tarball" -mtime +7) ]]; then
     mv "$roots/$suite-$mode.new.tar" "$tarball"
 fi
 
-rm -rf "$work"
+# Never into a mount a run that was killed may have left inside the root.
+rm -rf --one-file-system "$work"
 mkdir -p "$work"
 status=0
 # --apt-upgrade: the root's package lists are brought up to date first.
@@ -58,8 +59,14 @@ if [[ $backend == unshare ]]; then
 else
     mkdir "$work/root"
     tar --extract --file "$tarball" --directory "$work/root" --exclude=./dev
+    # Inside a chroot (a throwaway root of its own, say) this process's root
+    # is no mount point, whose propagation cannot be made private: the mounts
+    # are then made in the namespace as it stands, and taken down again at the
+    # end, the test's status kept.
+    propagation=private
+    mountpoint -q / || propagation=unchanged
     # shellcheck disable=SC2016 # the inner shell's words
-    unshare --mount --pid --fork --propagation private -- bash -c '
+    unshare --mount --pid --fork --propagation "$propagation" -- bash -c '
         set -e
         root=$1
         shift
@@ -70,7 +77,10 @@ else
         mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
         mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
         cp /etc/resolv.conf "$root/etc/resolv.conf"
-        "$@" chroot "$root"' autopkgtest-chroot "$work/root" "${run[@]}" > "$work/log" 2>&1 || status=$?
+        status=0
+        "$@" chroot "$root" || status=$?
+        umount --recursive --lazy "$root/dev" "$root/proc" "$root/sys" "$root/tmp"
+        exit "$status"' autopkgtest-chroot "$work/root" "${run[@]}" > "$work/log" 2>&1 || status=$?
 fi
 cat "$work/out/summary" 2> /dev/null || true
 [[ $status -eq 0 ]] || { tail -n 60 "$work/log"; echo "autopkgtest failed (status $status), log: $work/log"; exit 1; }

@@ -17,15 +17,21 @@ dsc=$(compgen -G "$package_work/build/gradient-window_*.dsc" | head -n 1 || true
 [[ -n $dsc ]] || { echo "no source package in $package_work/build (debian_package.build)"; exit 1; }
 rm -rf "$work"
 mkdir -p "$work"
-source=$work/source
-dpkg-source --no-check -x "$dsc" "$source" > "$work/unpack.log"
 log=$work/build.log
 if [[ $(id -u) -eq 0 ]]; then
-    chown -R nobody:nogroup "$work"
+    # nobody may not reach the build tree (a clone in /root, say): the build
+    # goes into a directory of its own under /tmp, which every user reaches.
+    building=$(mktemp -d /tmp/build-daemon.XXXXXX)
+    trap 'rm -rf "$building"' EXIT
+    chmod 755 "$building"
     isolated=(unshare --net -- setpriv --reuid=nobody --regid=nogroup --clear-groups)
 else
+    building=$work
     isolated=(unshare --map-root-user --net --)
 fi
+source=$building/source
+dpkg-source --no-check -x "$dsc" "$source" > "$work/unpack.log"
+[[ $(id -u) -ne 0 ]] || chown -R nobody:nogroup "$building"
 # What the isolation is, seen from inside it: no interface but the loopback
 # one, and that one down (no address of IPv4 or IPv6 on it).
 "${isolated[@]}" env -i PATH=/usr/bin:/bin sh -c \

@@ -58,24 +58,29 @@ grep -q "Newest version of gradient-window on remote site is $version, " "$work/
     { cat "$work/signed.log"; echo "uscan did not find $version the newest release"; exit 1; }
 [[ -s $work/signed/gradient-window-$version.tar.gz ]] ||
     { cat "$work/signed.log"; echo "uscan did not download gradient-window-$version.tar.gz"; exit 1; }
-grep -q '^gpgv: Good signature from "release-test' "$work/signed.log" ||
-    { cat "$work/signed.log"; echo "uscan did not check the release's signature"; exit 1; }
+# Debian 12's uscan verifies with gpgv, which names the key's user; later
+# ones with a Stateless OpenPGP verifier (sopv), which prints one line a good
+# signature: its time, the signing key's and the primary key's fingerprints.
+fingerprint=$(gpg --with-colons --fingerprint release-test@example.org | awk -F: '$1 == "fpr" { print $10; exit }')
+grep -qE "^gpgv: Good signature from \"release-test|^[^ ]+ [0-9A-F]+ $fingerprint mode:" "$work/signed.log" ||
+    { cat "$work/signed.log"; echo "uscan did not check the release's signature by the key $fingerprint"; exit 1; }
 echo "uscan takes the signed release $version, not the snapshots beside it, and checks its signature"
 
+# expect_refused NAME WHAT: uscan, run as NAME, must fail on the signature of
+# a release that is WHAT. gpgv says that it did not verify; a Stateless
+# OpenPGP verifier ends with status 3, the standard's "no acceptable
+# signature".
+expect_refused() {
+    if uscan_run "$1"; then
+        cat "$work/$1.log"
+        echo "uscan took a release $2"
+        exit 1
+    fi
+    grep -qE 'OpenPGP signature did not verify|sopv verify .* exit status 3$' "$work/$1.log" ||
+        { cat "$work/$1.log"; echo "uscan failed on a release $2, but not on its signature"; exit 1; }
+    echo "uscan refuses a release $2"
+}
 printf 'x' >> "$work/releases/gradient-window-$version.tar.gz"
-if uscan_run tampered; then
-    cat "$work/tampered.log"
-    echo "uscan took a release whose bytes changed after it was signed"
-    exit 1
-fi
-grep -qF "OpenPGP signature did not verify" "$work/tampered.log" || { cat "$work/tampered.log"; echo "uscan failed, but not on the signature"; exit 1; }
-echo "uscan refuses the release once its bytes change"
-
+expect_refused tampered "whose bytes changed after it was signed"
 release "$version" other-key
-if uscan_run other-key; then
-    cat "$work/other-key.log"
-    echo "uscan took a release signed by a key other than debian/upstream/signing-key.asc"
-    exit 1
-fi
-grep -qF "OpenPGP signature did not verify" "$work/other-key.log" || { cat "$work/other-key.log"; echo "uscan failed, but not on the signature"; exit 1; }
-echo "uscan refuses a release signed by another key"
+expect_refused other-key "signed by a key other than debian/upstream/signing-key.asc"

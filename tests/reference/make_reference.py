@@ -35,6 +35,9 @@ import sys
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# Python's cache of the modules beside this one would be written into the
+# source tree, which a check leaves as it found it.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(HERE))
 from scene_facts import read_facts  # noqa: E402 (beside the tests, one level up)
 
