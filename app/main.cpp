@@ -172,5 +172,6 @@ int main(int, char **)
     // De-initialisation.
     SDL_FreeSurface(Screen);
     SDL_Quit();
+    EndQuitGrace();
     return 0;
 }

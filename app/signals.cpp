@@ -105,6 +105,11 @@ void LeaveQuitSignalsToTheLoop()
     State.compare_exchange_strong(starting, NoteIt);
 }
 
+void EndQuitGrace()
+{
+    alarm(0);
+}
+
 bool QuitSignalArrived()
 {
     return State.load() == NotedOnce;

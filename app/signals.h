@@ -44,6 +44,11 @@ void TakeEndingSignals();
 // terminal back) once its picture can be seen.
 void LeaveQuitSignalsToTheLoop();
 
+// Ends the grace of a noted quit signal, once SDL has been shut down: what
+// runs after main (the C library's end, a sanitizer's leak check) may take
+// its time, and a quit signal that the loop saw still ends with status 0.
+void EndQuitGrace();
+
 // Whether SIGINT or SIGTERM has arrived since LeaveQuitSignalsToTheLoop.
 // Never waits; safe to call at any time.
 bool QuitSignalArrived();

@@ -183,6 +183,28 @@ TEST(QuitSignalWhileSdlHoldsTheLoop, EndsTheProgramAfterTheGrace)
     }
 }
 
+// Once SDL has been shut down the grace ends: the program's end after main
+// (a sanitizer's leak check, say) may take longer, and the quit the loop saw
+// still ends it with status 0.
+TEST(QuitSignalSeenByTheLoop, EndsWithStatusZeroHoweverLongTheEndTakes)
+{
+    const auto endingSlowly = [] {
+        signal(SIGTERM, SIG_DFL);
+        TakeEndingSignals();
+        LeaveQuitSignalsToTheLoop();
+        Deliver(SIGTERM);
+        if (!QuitSignalArrived()) {
+            _exit(NotNoted);
+        }
+        EndQuitGrace();
+        for (unsigned second = 0; second < 2 * QuitGraceSeconds; ++second) {
+            sleep(1);
+        }
+        _exit(Noted);
+    };
+    EXPECT_EXIT(endingSlowly(), testing::ExitedWithCode(Noted), "");
+}
+
 // The terminal on standard output, taken as a text driver takes it (raw
 // settings), is given back by a signal that ends the program: its settings
 // as they were, and the words that leave a drawing written to it.
