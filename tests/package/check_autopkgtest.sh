@@ -23,6 +23,11 @@ changes=${deb%.deb}.changes
 [[ -e $changes ]] || { echo "no $changes (debian_package.build)"; exit 1; }
 if [[ $(id -u) -eq 0 ]]; then
     backend=chroot mode=root
+elif ! unshare --user true 2> /dev/null; then
+    # Asked first, and of unshare alone: where the kernel refuses the
+    # namespace, unshare --map-auto leaves its helper waiting for ever.
+    echo "skipped: autopkgtest's chroot backend takes root, and its unshare backend a user namespace, which this user cannot make here (inside a chroot, or where the kernel allows none to ordinary users)"
+    exit 77
 elif unshare --map-auto --map-root-user true 2> /dev/null; then
     backend=unshare mode=unshare
 else

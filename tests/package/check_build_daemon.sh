@@ -28,6 +28,10 @@ if [[ $(id -u) -eq 0 ]]; then
 else
     building=$work
     isolated=(unshare --map-root-user --net --)
+    "${isolated[@]}" true 2> /dev/null || {
+        echo "skipped: only root can isolate the build, or an ordinary user in user and network namespaces of its own, which this user cannot make here (inside a chroot, or where the kernel allows none to ordinary users)"
+        exit 77
+    }
 fi
 source=$building/source
 dpkg-source --no-check -x "$dsc" "$source" > "$work/unpack.log"
