@@ -165,10 +165,10 @@ TEST_F(QuitTest, TakesAFullQueueInOneCall)
 TEST_F(QuitTest, PresentsTheSceneOnceForTheExposesTaken)
 {
     struct ExposeCase {
-        const char *name;
+        const char *name = "";
         std::vector<SDL_Event> queued;
-        bool quits;
-        int updates;
+        bool quits = false;
+        int updates = 0;
     };
     const ExposeCase cases[] = {
         {"three exposes",

@@ -89,12 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
 // standard error saying why (SDL's words, or the program's own where the
 // program refused), and ends with status 1.
 struct FailedStart {
-    const char *name;
+    const char *name = "";
     std::vector<std::string> environment;
-    bool onTheDisplay; // given the suite's X server
+    bool onTheDisplay = false; // given the suite's X server
     // The reason is exactly this, or holds it where exact is false.
     std::string reason;
-    bool exact;
+    bool exact = false;
 };
 
 class FailedStartTest : public ProgramTest, public testing::WithParamInterface<FailedStart>
