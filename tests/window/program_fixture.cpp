@@ -64,13 +64,19 @@ std::string WithoutTheLibrariesWords(const std::string &errors)
     std::istringstream lines(errors);
     std::string kept, line;
     bool inTheWarning = false;
+    bool afterEgls = false;
     while (std::getline(lines, line)) {
         const bool warning =
             line.rfind("warning: queue ", 0) == 0 &&
             line.find(" destroyed while proxies still attached:") != std::string::npos;
         inTheWarning = warning || (inTheWarning && line.rfind("  ", 0) == 0);
         const bool mesas = line.rfind("MESA", 0) == 0 && line.find(": ") != std::string::npos;
-        if (!inTheWarning && !mesas) {
+        // libEGL's own messages end in a line break of their own: an empty
+        // line follows each.
+        const bool egls = line.rfind("libEGL warning: ", 0) == 0;
+        const bool eglsEnd = afterEgls && line.empty();
+        afterEgls = egls;
+        if (!inTheWarning && !mesas && !egls && !eglsEnd) {
             kept += line + "\n";
         }
     }

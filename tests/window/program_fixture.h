@@ -37,8 +37,9 @@ std::string MenuEntryValue(const std::string &key);
 // under SDL, which SDL's defaults draw from them too: libwayland's as SDL
 // 2.32 and SDL 3 end on Wayland, "warning: queue 0x... destroyed while
 // proxies still attached:" with each proxy on a line of its own after it;
-// Mesa's, "MESA...: " lines, as SDL 3 makes its EGL surface on a machine
-// without a graphics processor.
+// Mesa's, "MESA...: " and "libEGL warning: " lines (each of the latter with
+// an empty line after it), as SDL makes its EGL surface on a machine without
+// a graphics processor.
 std::string WithoutTheLibrariesWords(const std::string &errors);
 
 // Waits at most seconds for the program to end, and expects it to have ended
