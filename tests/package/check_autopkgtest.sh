@@ -34,8 +34,21 @@ else
     echo "skipped: autopkgtest's chroot backend takes root, and its unshare backend a range of IDs in /etc/subuid and newuidmap (Debian: uidmap), which this user lacks"
     exit 77
 fi
-# shellcheck source=/dev/null
-[[ -n $suite ]] || suite=$(. /etc/os-release && echo "${VERSION_CODENAME:?/etc/os-release names no release}")
+# The release this machine runs. Debian testing and unstable both give the
+# next release's name in /etc/os-release, and no VERSION_ID: there the suite
+# of apt's Debian archive tells them apart (a package built on unstable may
+# need what testing does not have yet).
+if [[ -z $suite ]]; then
+    # shellcheck source=/dev/null
+    suite=$(. /etc/os-release && echo "${VERSION_CODENAME:?/etc/os-release names no release}${VERSION_ID:+ released}")
+    if [[ $suite != *' released' ]]; then
+        # shellcheck disable=SC2016 # apt's own fields, not the shell's
+        suite=$(apt-get indextargets --format '$(RELEASE) $(ORIGIN) $(LABEL)' |
+                awk '$2 == "Debian" && $3 == "Debian" && $1 !~ /-/ { print $1; exit }')
+        [[ -n $suite ]] || { echo "this machine's apt sources name no Debian archive (run apt-get update?)"; exit 1; }
+    fi
+    suite=${suite% released}
+fi
 archive=$("$source/scripts/suite-root" --archive)
 
 # The root, made again after a week. This machine's settings for reaching
