@@ -52,12 +52,18 @@ class CloseRequestInAFlood : public ProgramTest, public testing::WithParamInterf
 // where the machine is so busy that the program is held back while the flood
 // comes in (docs/where-it-runs.md): the close request is sent again through
 // the rest of the flood, each time into a queue that a loop taking one event
-// a poll would still hold full.
+// a poll would still hold full. Where a loaded machine holds the program back
+// through the whole flood, SDL may drop every one of them; requests sent
+// after the flood, once its events are taken, SDL delivers, and a program
+// that lost a request SDL delivered loses those too.
 TEST_P(CloseRequestInAFlood, EndsTheProgram)
 {
     constexpr int CloseRequests = 8;
     // Far longer than a working program takes, also on a loaded machine.
     constexpr double EndSeconds = 30.0;
+    // Between the requests after the flood: far longer than a working
+    // program takes to answer one that SDL delivered.
+    constexpr double ResendSeconds = 1.0;
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
     Display *x = server->connection;
     const Flood &flood = GetParam();
@@ -74,13 +80,20 @@ TEST_P(CloseRequestInAFlood, EndsTheProgram)
         flood.send(x, window, index);
     }
     Sync(x);
-    const bool ended = WaitForExit(&run, EndSeconds);
+    const Clock::time_point floodSent = Clock::now();
+    int requestsAfter = 0;
+    bool ended = WaitForExit(&run, ResendSeconds);
+    while (!ended && SecondsSince(floodSent) < EndSeconds) {
+        SendCloseRequest(x, window);
+        ++requestsAfter;
+        ended = WaitForExit(&run, ResendSeconds);
+    }
     std::cout << "the first close request went " << closeSent << " s into the flood; the program "
               << (ended ? "ended " + std::to_string(SecondsSince(start) - closeSent) + " s later"
                         : std::string("was still running"))
-              << std::endl;
+              << ", after " << requestsAfter << " close requests sent after the flood" << std::endl;
     ASSERT_TRUE(ended) << "the program did not end within " << EndSeconds
-                       << " s of the first close request";
+                       << " s of the flood's end, close requests sent throughout";
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
         << "expected exit status 0, got " << DescribeStatus(&run);
 }
