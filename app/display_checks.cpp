@@ -45,6 +45,12 @@ bool DriverIsX11()
     return DriverIsOneOf(X11Drivers);
 }
 
+bool LinkedToClassicSdl()
+{
+    const SDL_version *linked = SDL_Linked_Version();
+    return linked != nullptr && linked->patch < FirstCompatPatchLevel;
+}
+
 // sdl12-compat before 1.2.78 leaves the format of a display with 10 bits a
 // channel empty, having no SDL 1.2 form of it.
 bool HasEightBitChannels(const SDL_PixelFormat *format)
@@ -71,10 +77,8 @@ bool HasEightBitChannels(const SDL_PixelFormat *format)
 // but converts the picture to it by itself.
 bool ClassicCannotShowColours(const SDL_PixelFormat *format)
 {
-    const SDL_version *linked = SDL_Linked_Version();
-    return linked != nullptr && linked->patch < FirstCompatPatchLevel && format != nullptr &&
-           format->BitsPerPixel != 0 && !HasEightBitChannels(format) &&
-           !DisplayShowsColours(format);
+    return LinkedToClassicSdl() && format != nullptr && format->BitsPerPixel != 0 &&
+           !HasEightBitChannels(format) && !DisplayShowsColours(format);
 }
 
 bool DisplayShowsColours(const SDL_PixelFormat *format)

@@ -19,6 +19,10 @@ bool DriverShowsNothing();
 // Whether SDL draws on an X server (X11 itself, or Xwayland).
 bool DriverIsX11();
 
+// Whether the SDL 1.2 loaded is the classic library rather than sdl12-compat.
+// Needs no SDL started.
+bool LinkedToClassicSdl();
+
 // Whether the format is known to have at most 8 bits a channel: false for an
 // empty or missing one.
 bool HasEightBitChannels(const SDL_PixelFormat *format);

@@ -25,4 +25,10 @@ extern SDL_Event CurrentEvent;
 // a close request too.
 bool QuitRequested();
 
+// Has QuitRequested take no key-down of the quit key as a request until that
+// key has been released: for a quit key already held down as the window
+// opened, which SDL 2 and 3 report as a key-down once the window has the
+// keyboard. A quit key is one pressed while the window is up.
+void IgnoreUntilReleased(SDLKey key);
+
 #endif

@@ -12,11 +12,13 @@
 
 #include "display_checks.h"
 #include "events.h"
+#include "quit_keys.h"
 #include "scene.h"
 #include "sdl_settings.h"
 #include "signals.h"
 #include "standard_streams.h"
 #include "terminal.h"
+#include "x_server.h"
 
 #include <cstdio>
 
@@ -84,6 +86,7 @@ static bool StartSdl(Reason *why)
 static bool StartVideo(bool textShows, Reason *why)
 {
     SetWindowClass();
+    SetWindowAsTheClassicLibrarys();
     SetQuietStart();
     OwnDrawingSettings own = SetSoftwareDrawing();
     if (!textShows) {
@@ -136,6 +139,21 @@ static bool ScreenCanBeSeen(bool textShows, Reason *why)
     return false;
 }
 
+// A quit key already held down as the window opens is no request to quit
+// (events.h). The classic library reports no such key; where the program
+// cannot tell (no X11), the key counts as pressed in the window.
+static void IgnoreQuitKeysHeldAtStart()
+{
+    if (LinkedToClassicSdl()) {
+        return;
+    }
+    for (const QuitKey &quit : QuitKeys) {
+        if (KeyIsHeldDown(quit.key)) {
+            IgnoreUntilReleased(quit.key);
+        }
+    }
+}
+
 static int ReportDisplayFailure(const Reason &why)
 {
     std::puts(DisplayFailure);
@@ -154,14 +172,20 @@ int main(int, char **)
     KeepTerminalSettings();
     Reason why;
     const bool textShows = TerminalCanShowText();
+    HoldXServerThroughStart();
     if (!StartVideo(textShows, &why)) {
+        LetXServerGo();
         return ReportDisplayFailure(why);
     }
+    OutlastWindowSystemRaces();
     Screen = SDL_SetVideoMode(SceneWidth, SceneHeight, DisplayDepth, DisplayFlags);
+    LetXServerGo();
     if (!ScreenCanBeSeen(textShows, &why)) {
         SDL_Quit();
         return ReportDisplayFailure(why);
     }
+    MakeWindowAsTheClassicLibrarys();
+    IgnoreQuitKeysHeldAtStart();
     LeaveQuitSignalsToTheLoop();
     DrawScene();
 

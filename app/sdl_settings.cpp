@@ -91,6 +91,14 @@ constexpr const char *NoLibrary = "/dev/null";
 constexpr const char *WindowSurfaceSetting = "SDL_FRAMEBUFFER_ACCELERATION";
 constexpr const char *NativeWindowSurface = "0";
 
+// SDL 2 and 3 mark every window on X11 with _NET_WM_BYPASS_COMPOSITOR, which
+// asks a compositing manager to stop compositing while it is shown, meant
+// for full-screen games: KWin may suspend its effects for the whole desktop.
+// The classic library's window asks nothing of the kind, nor need one that
+// shows one picture.
+constexpr const char *BypassCompositorSetting = "SDL_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR";
+constexpr const char *NoBypass = "0";
+
 // libcaca's terminal drivers end the whole process inside SDL_Init on a
 // terminal type they cannot use (none, or one the system does not know). Its
 // null driver draws nowhere, and the program then refuses the text driver as
@@ -143,6 +151,11 @@ void SetQuietStart()
         setenv(BusAddressSetting, NoBus, 0);
     }
     setenv(XInputSetting, NoXInput, 0);
+}
+
+void SetWindowAsTheClassicLibrarys()
+{
+    setenv(BypassCompositorSetting, NoBypass, 0);
 }
 
 // Sets the setting where the user has set none; true when the program did.

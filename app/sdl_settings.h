@@ -26,6 +26,10 @@ void SetWindowClass();
 // message bus started where the session has none, no XInput 2 on SDL 3.
 void SetQuietStart();
 
+// Has SDL 2 and 3 ask of the window system for their window nothing that
+// the classic library's window does not: no compositor stepping aside.
+void SetWindowAsTheClassicLibrarys();
+
 // Has sdl12-compat draw and show the picture in software. Returns which of
 // the settings the program made.
 OwnDrawingSettings SetSoftwareDrawing();
