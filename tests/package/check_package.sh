@@ -141,7 +141,7 @@ check_fields() {
     packages
     package_version=$(dpkg-deb --field "$deb" Version)
     upstream=${package_version%-*}
-    [[ $upstream == "$version" || $upstream == "$version"[~+]git[0-9]*.[0-9a-f]* ]] ||
+    [[ $upstream == "$version" || $upstream =~ ^${version//./\\.}[~+]git[0-9]{8}\.[0-9]+\.[0-9a-f]{7}$ ]] ||
         { echo "the package's version is $package_version, not of $version or a snapshot of it"; exit 1; }
     local field expected got
     for field in "Package:gradient-window" "Section:graphics" "Architecture:$(dpkg-architecture -qDEB_HOST_ARCH)"; do

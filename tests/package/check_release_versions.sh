@@ -2,17 +2,21 @@
 # check_release_versions.sh SOURCE WORK VERSION
 #
 # What scripts/release names a release, in a clone of SOURCE's checked-out
-# commit whose tags the test makes itself: without a tag, and with a
-# lightweight one, a snapshot on the way to the release,
-# VERSION~gitYYYYMMDD.COMMIT (the commit's date in UTC); with the annotated
-# tag vVERSION, VERSION; on a commit after that tag, VERSION+gitYYYYMMDD.COMMIT.
-# dpkg puts the three in that order, as Debian packages of them (-1) too, so
-# that a snapshot installed upgrades to the release and the release to a
-# later snapshot. A tag of another version, or NEWS whose top entry is
-# another version, stops the release, naming both. With --sign, a key the
-# test makes in a GNUPGHOME of its own signs the tarball: gpg --verify
-# accepts the signature, and refuses it once the tarball's bytes change; a
-# key gpg cannot sign with stops the release, leaving nothing behind.
+# commit whose tags and later commits the test makes itself: without a tag,
+# and with a lightweight one, a snapshot on the way to the release,
+# VERSION~gitYYYYMMDD.COUNT.COMMIT (the commit's date in UTC, the number of
+# commits in its history); with the annotated tag vVERSION, VERSION; on a
+# commit after that tag, VERSION+gitYYYYMMDD.COUNT.COMMIT. Commits of one
+# day, before the tag and after it, made until two that follow one another
+# have hashes that alone would sort backwards: dpkg puts each version, as
+# Debian packages of them (-1), above the one before it, and the release
+# between the two sides, so that apt upgrades each to the next. A shallow
+# clone makes no snapshot. A tag of another version, or NEWS whose top
+# entry is another version, stops the release, naming both. With --sign, a
+# key the test makes in a GNUPGHOME of its own signs the tarball: gpg
+# --verify accepts the signature, and refuses it once the tarball's bytes
+# change; a key gpg cannot sign with stops the release, leaving nothing
+# behind.
 set -euo pipefail
 source=$1 work=$2 version=$3
 . "$(dirname "$0")/builders.sh"
@@ -24,7 +28,7 @@ commit=$(git -C "$clone" rev-parse HEAD)
 snapshot_of() {
     local date
     date=$(TZ=UTC git -C "$clone" show --no-patch --format=%cd --date=format-local:%Y%m%d HEAD)
-    echo "gradient-window-$version$1git$date.$(git -C "$clone" rev-parse --short=7 HEAD).tar.gz"
+    echo "gradient-window-$version$1git$date.$(git -C "$clone" rev-list --count HEAD).$(git -C "$clone" rev-parse --short=7 HEAD).tar.gz"
 }
 snapshot=$(snapshot_of '~')
 as_tagger=(-c user.name=test -c user.email=test@example.org)
@@ -59,19 +63,56 @@ git -C "$clone" tag --delete "v$version" > /dev/null
 git -C "$clone" "${as_tagger[@]}" tag --annotate --message="$version" "v$version"
 made release-tag "gradient-window-$version.tar.gz"
 
-# A commit after the release, and the order of the three versions.
-git -C "$clone" "${as_tagger[@]}" commit --quiet --allow-empty -m "after the release"
-later=$(snapshot_of '+')
-made after-the-release "$later"
+# Commits of one day, the day after the clone's commit, a minute apart,
+# before the release and after it.
+git -C "$clone" tag --delete "v$version" > /dev/null
+day_start=$(( ($(git -C "$clone" show --no-patch --format=%ct HEAD) / 86400 + 1) * 86400 ))
+commits_made=0 versions=()
+# one_day_side MARK: commits made, each's snapshot (MARK ~ or +) named as
+# expected, until there are three and two that follow one another whose
+# hashes alone (VERSION~gitYYYYMMDD.COMMIT) would sort backwards.
+one_day_side() {
+    local mark=$1 made_here=0 backwards="" previous="" hash name
+    while [[ $made_here -lt 3 || -z $backwards ]]; do
+        [[ $made_here -lt 24 ]] || { echo "24 commits, and no two whose hashes alone sort backwards"; exit 1; }
+        commits_made=$((commits_made + 1)) made_here=$((made_here + 1))
+        GIT_COMMITTER_DATE="$((day_start + 60 * commits_made)) +0000" GIT_AUTHOR_DATE="$((day_start + 60 * commits_made)) +0000" \
+            git -C "$clone" "${as_tagger[@]}" commit --quiet --allow-empty -m "commit $commits_made of the day"
+        name=$(snapshot_of "$mark")
+        made "one-day-$commits_made" "$name"
+        name=${name#gradient-window-}
+        versions+=("${name%.tar.gz}-1")
+        hash=$(git -C "$clone" rev-parse --short=7 HEAD)
+        if [[ -n $previous ]] && dpkg --compare-versions "$version~git.$previous" gt "$version~git.$hash"; then
+            backwards="$previous then $hash"
+        fi
+        previous=$hash
+    done
+    echo "of these, hashes alone would sort $backwards backwards"
+}
+one_day_side '~'
+git -C "$clone" "${as_tagger[@]}" tag --annotate --message="$version" "v$version"
+made one-day-release "gradient-window-$version.tar.gz"
+versions+=("$version-1")
+one_day_side '+'
+for ((i = 1; i < ${#versions[@]}; i++)); do
+    dpkg --compare-versions "${versions[i - 1]}" lt "${versions[i]}" ||
+        { echo "dpkg does not sort ${versions[i - 1]} below the later ${versions[i]}"; exit 1; }
+done
+echo "in order: ${versions[*]}"
+git -C "$clone" tag --delete "v$version" > /dev/null
 git -C "$clone" reset --quiet --hard "$commit"
-debian_version() { local name=${1#gradient-window-}; echo "${name%.tar.gz}-1"; }
-before=$(debian_version "$snapshot") release=$version-1 after=$(debian_version "$later")
-below() { dpkg --compare-versions "$1" lt "$2" || { echo "dpkg does not sort $1 below $2"; exit 1; }; }
-below "$before" "$release"
-below "$release" "$after"
-below "${before%-1}" "$version"
-below "$version" "${after%-1}"
-echo "in order: $before < $release < $after"
+
+# A shallow clone cannot count the history: no snapshot from it.
+git clone --quiet --depth 1 "file://$clone" "$work/shallow" 2> /dev/null
+status=0
+"$work/shallow/scripts/release" "$work/shallow-out" > "$work/shallow.log" 2>&1 || status=$?
+[[ $status -ne 0 ]] && grep -qF "shallow clone" "$work/shallow.log" ||
+    { cat "$work/shallow.log"; echo "a shallow clone made a snapshot, or did not say why not"; exit 1; }
+! compgen -G "$work/shallow-out/*.tar.gz" > /dev/null || { echo "the shallow clone left $(ls "$work/shallow-out")"; exit 1; }
+echo "a shallow clone makes no snapshot, and says why"
+
+git -C "$clone" "${as_tagger[@]}" tag --annotate --message="$version" "v$version"
 git -C "$clone" "${as_tagger[@]}" tag --annotate --message=other "v$version.99"
 made two-versions-tagged "refused:tagged v$version v$version.99;v$version alone"
 git -C "$clone" tag --delete "v$version.99" "v$version" > /dev/null
