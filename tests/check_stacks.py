@@ -8,8 +8,8 @@
         2.32" needs the source packages sdl12-compat 1.2.68 and libsdl2 2.32
         (2.32.4, say) among those the stack was made of
     check_stacks.py texts TABLE SOURCE
-        every tracked text of SOURCE that counts the stacks ("four stacks",
-        "the two SDL 1.2 stacks") counts as many as the table lists
+        every tracked text of SOURCE that counts the stacks in words ("N
+        stacks", "the N SDL 1.2 stacks") counts as many as the table lists
 
 Every stale stack or text is named, with what it says and what was found.
 """
