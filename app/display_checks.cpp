@@ -30,6 +30,12 @@ template <size_t Count> static bool DriverIsOneOf(const char *const (&drivers)[C
                        [&driver](const char *named) { return std::strcmp(driver, named) == 0; });
 }
 
+bool LinkedToCompat()
+{
+    const SDL_version *linked = SDL_Linked_Version();
+    return linked != nullptr && linked->patch >= FirstCompatPatchLevel;
+}
+
 bool DriverDrawsText()
 {
     return DriverIsOneOf(TextDrivers);
@@ -71,10 +77,8 @@ bool HasEightBitChannels(const SDL_PixelFormat *format)
 // but converts the picture to it by itself.
 bool ClassicCannotShowColours(const SDL_PixelFormat *format)
 {
-    const SDL_version *linked = SDL_Linked_Version();
-    return linked != nullptr && linked->patch < FirstCompatPatchLevel && format != nullptr &&
-           format->BitsPerPixel != 0 && !HasEightBitChannels(format) &&
-           !DisplayShowsColours(format);
+    return !LinkedToCompat() && format != nullptr && format->BitsPerPixel != 0 &&
+           !HasEightBitChannels(format) && !DisplayShowsColours(format);
 }
 
 bool DisplayShowsColours(const SDL_PixelFormat *format)

@@ -8,6 +8,10 @@
 
 #include <SDL.h>
 
+// Whether SDL 1.2 is sdl12-compat, over SDL 2 or SDL 3, rather than the
+// classic library. Asks nothing of SDL's video.
+bool LinkedToCompat();
+
 // Whether SDL draws as text on standard output: the classic library's
 // fallbacks where there is no display (libcaca, aalib).
 bool DriverDrawsText();

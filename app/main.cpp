@@ -12,6 +12,7 @@
 // any time (signals.h).
 
 #include "display_checks.h"
+#include "driver_choice.h"
 #include "events.h"
 #include "failed_start.h"
 #include "scene.h"
@@ -71,38 +72,62 @@ static bool StartSdl(Reason *why)
     return false;
 }
 
-// Starts SDL's video on a display that can show the picture, with the
-// settings of sdl_settings.h. False, with SDL stopped and the reason in why,
-// where no display can: SDL did not start, a text driver with no terminal to
-// draw in (textShows false), or a screen whose colours the classic library
-// cannot compute.
-//
-// A text driver draws on standard output: where that is no terminal that can
-// show it, the picture would go unseen into a file, a pipe or a terminal that
-// cannot draw, so its escape sequences are kept out until the driver is
-// known. The display's format is known before any window opens. Where SDL
-// cannot draw with the program's own drawing settings, it is started again
-// without them: SDL 3 reads its settings once, as it starts.
-static bool StartVideo(bool textShows, Reason *why)
+// Starts SDL where its text driver, if it picks one, has a terminal to draw
+// in: standard output is hidden from SDL_Init where it is no such terminal,
+// and a text driver then refused. False, with SDL stopped and the reason in
+// why, where SDL did not start or drew text that nobody would see.
+static bool StartSdlWhereTextShows(bool textShows, Reason *why)
 {
-    SetWindowClass();
-    SetQuietStart();
-    OwnDrawingSettings own = SetSoftwareDrawing();
-    if (!textShows) {
-        SetTextDriverThatDrawsNowhere();
-    }
     const int savedOutput = textShows ? -1 : HideStandardOutput();
-    const bool started = StartSdl(why);
-    const bool text = started && DriverDrawsText();
-    if (text && !textShows) {
+    bool started = StartSdl(why);
+    if (started && !textShows && DriverDrawsText()) {
         SetDriversReason(why, TextUnseen);
         SDL_Quit();
+        started = false;
     }
     RestoreStandardOutput(savedOutput);
-    if (!started || (text && !textShows)) {
+    return started;
+}
+
+// Whether SDL, as started, must draw its own way rather than with the
+// program's drawing settings: it shows windows other than on X11 (the
+// software renderer has no window surface there but through OpenGL), or on a
+// display of more than 8 bits a channel (only SDL's OpenGL path shows the
+// right colours there). The classic library reads none of those settings.
+static bool SdlMustDrawItsOwnWay(const SDL_PixelFormat *format)
+{
+    if (!LinkedToCompat() || DriverDrawsText() || DriverShowsNothing()) {
+        return false;
+    }
+    return !DriverIsX11() || !HasEightBitChannels(format);
+}
+
+// Starts SDL's video on a display that can show the picture. False, with SDL
+// stopped and the reason in why, where no display can: SDL did not start, a
+// text driver with no terminal to draw in (textShows false), or a screen
+// whose colours the classic library cannot compute.
+//
+// SDL is started once wherever the environment tells where it will draw;
+// where that shows only after it has started, and it must then draw its own
+// way, it is started again without the program's drawing settings: SDL 3
+// reads its settings once, as it starts. That is a display of more than 8
+// bits a channel, which SDL finds on connecting; and, with DISPLAY set, SDL 3
+// preferring a Wayland display, which depends on what the compositor offers,
+// or an X display that does not answer.
+static bool StartVideo(bool textShows, Reason *why)
+{
+    // 1. The settings of the table (sdl_settings.h), the drawing ones only
+    //    where SDL may draw on X11 (driver_choice.h).
+    MadeSettings made = MakeSdlSettings(textShows, SdlMayDrawOnX11());
+
+    // 2. SDL started.
+    if (!StartSdlWhereTextShows(textShows, why)) {
         return false;
     }
 
+    // 3. The display SDL found: refused where the classic library cannot
+    //    compute its colours, before any window opens; SDL started again
+    //    where it must draw its own way.
     const SDL_VideoInfo *display = SDL_GetVideoInfo();
     const SDL_PixelFormat *format = display != nullptr ? display->vfmt : nullptr;
     if (ClassicCannotShowColours(format)) {
@@ -110,10 +135,7 @@ static bool StartVideo(bool textShows, Reason *why)
         SDL_Quit();
         return false;
     }
-    const bool showsWindows = !text && !DriverShowsNothing();
-    const bool deepDisplay = showsWindows && !HasEightBitChannels(format);
-    const bool windowsOffX11 = showsWindows && !DriverIsX11();
-    if (TakeBackDrawingSettings(&own, deepDisplay, windowsOffX11)) {
+    if (SdlMustDrawItsOwnWay(format) && TakeBackDrawingSettings(&made)) {
         SDL_Quit();
         return StartSdl(why);
     }
@@ -140,9 +162,9 @@ static bool ScreenCanBeSeen(bool textShows, Reason *why)
 
 int main(int, char **)
 {
-    // Initialisation: the picture built, SDL started on a display that can
-    // show it, the window opened (a failure leaves a null display surface)
-    // and the picture drawn in it. The terminal's settings are kept
+    // Initialisation: SDL started on a display that can show the picture,
+    // the picture built, the window opened (a failure leaves a null display
+    // surface) and the picture drawn in it. The terminal's settings are kept
     // before SDL's text driver can take it.
     TakeEndingSignals();
     OpenClosedStandardDescriptors();
