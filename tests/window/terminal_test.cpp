@@ -463,9 +463,8 @@ INSTANTIATE_TEST_SUITE_P(
         SignalInTheTerminal{"HangupAsTheTerminalIsTaken", "tcsetattr", SIGHUP, "129\n"},
         SignalInTheTerminal{"TerminateAsTheWindowOpens", "SDL_SetVideoMode", SIGTERM, "143\n"},
         SignalInTheTerminal{"QuitAsTheWindowOpens", "SDL_SetVideoMode", SIGQUIT, "131\n"},
-        SignalInTheTerminal{"TerminateWhileDrawing", "SDL_CreateRGBSurface", SIGTERM, "0\n"},
-        SignalInTheTerminal{"SegmentationFaultWhileDrawing", "SDL_CreateRGBSurface", SIGSEGV,
-                            "139\n"},
+        SignalInTheTerminal{"TerminateWhileDrawing", "SDL_UpperBlit", SIGTERM, "0\n"},
+        SignalInTheTerminal{"SegmentationFaultWhileDrawing", "SDL_UpperBlit", SIGSEGV, "139\n"},
         SignalInTheTerminal{"AbortInTheLoop", "SDL_PollEvent", SIGABRT, "134\n"}),
     CaseName<SignalInTheTerminal>);
 #endif
