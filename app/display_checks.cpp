@@ -30,6 +30,12 @@ template <size_t Count> static bool DriverIsOneOf(const char *const (&drivers)[C
                        [&driver](const char *named) { return std::strcmp(driver, named) == 0; });
 }
 
+bool LinkedToCompat()
+{
+    const SDL_version *linked = SDL_Linked_Version();
+    return linked != nullptr && linked->patch >= FirstCompatPatchLevel;
+}
+
 bool DriverDrawsText()
 {
     return DriverIsOneOf(TextDrivers);
@@ -43,12 +49,6 @@ bool DriverShowsNothing()
 bool DriverIsX11()
 {
     return DriverIsOneOf(X11Drivers);
-}
-
-bool LinkedToClassicSdl()
-{
-    const SDL_version *linked = SDL_Linked_Version();
-    return linked != nullptr && linked->patch < FirstCompatPatchLevel;
 }
 
 // sdl12-compat before 1.2.78 leaves the format of a display with 10 bits a
@@ -77,7 +77,7 @@ bool HasEightBitChannels(const SDL_PixelFormat *format)
 // but converts the picture to it by itself.
 bool ClassicCannotShowColours(const SDL_PixelFormat *format)
 {
-    return LinkedToClassicSdl() && format != nullptr && format->BitsPerPixel != 0 &&
+    return !LinkedToCompat() && format != nullptr && format->BitsPerPixel != 0 &&
            !HasEightBitChannels(format) && !DisplayShowsColours(format);
 }
 

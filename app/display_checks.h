@@ -8,6 +8,10 @@
 
 #include <SDL.h>
 
+// Whether SDL 1.2 is sdl12-compat, over SDL 2 or SDL 3, rather than the
+// classic library. Asks nothing of SDL's video.
+bool LinkedToCompat();
+
 // Whether SDL draws as text on standard output: the classic library's
 // fallbacks where there is no display (libcaca, aalib).
 bool DriverDrawsText();
@@ -18,10 +22,6 @@ bool DriverShowsNothing();
 
 // Whether SDL draws on an X server (X11 itself, or Xwayland).
 bool DriverIsX11();
-
-// Whether the SDL 1.2 loaded is the classic library rather than sdl12-compat.
-// Needs no SDL started.
-bool LinkedToClassicSdl();
 
 // Whether the format is known to have at most 8 bits a channel: false for an
 // empty or missing one.

@@ -4,14 +4,17 @@
 // The picture is computed once at start-up and shown once. The loop then polls
 // without pausing, so the program stays responsive to the very next event.
 // Exit status: 0 after a quit request (SIGINT and SIGTERM are one once the
-// window is up), 1 when no display would show the window: then the fixed
+// window is up), 1 when no display would show the window or the picture
+// cannot be built or shown in it: then the fixed
 // failure line goes to standard output and one line saying why to standard
 // error. Before the window is up a quit signal ends the program as that
 // signal does by default, as every other signal that ends a process does at
 // any time (signals.h).
 
 #include "display_checks.h"
+#include "driver_choice.h"
 #include "events.h"
+#include "failed_start.h"
 #include "quit_keys.h"
 #include "scene.h"
 #include "sdl_settings.h"
@@ -21,13 +24,12 @@
 #include "x_server.h"
 
 #include <cstdio>
+#include <cstdlib>
 
-constexpr const char *ProgramName = "gradient-window";
 // No parachute: SDL's would shut SDL down inside a fatal signal (signals.h).
 constexpr Uint32 SdlSubsystems = SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE;
 constexpr int DisplayDepth = 32;
 constexpr Uint32 DisplayFlags = SDL_SWSURFACE;
-constexpr const char *DisplayFailure = "Failed to initialize SDL video";
 
 // Why no display shows the picture, where SDL has no words for it.
 constexpr const char *NoReasonGiven = "SDL gave no reason";
@@ -38,6 +40,7 @@ constexpr const char *DriverUnseen = "SDL found no display but its %s driver, wh
 constexpr const char *ColoursUnseen =
     "the classic SDL 1.2 cannot compute colours on a display of more than 8 bits a channel";
 constexpr const char *ColourlessSurface = "SDL's display surface maps red, green or blue to black";
+constexpr const char *NoMemoryForThePicture = "there is not enough memory to build the picture";
 
 // A failure's reason, copied: SDL_Quit may free SDL's own words.
 struct Reason {
@@ -71,39 +74,62 @@ static bool StartSdl(Reason *why)
     return false;
 }
 
-// Starts SDL's video on a display that can show the picture, with the
-// settings of sdl_settings.h. False, with SDL stopped and the reason in why,
-// where no display can: SDL did not start, a text driver with no terminal to
-// draw in (textShows false), or a screen whose colours the classic library
-// cannot compute.
-//
-// A text driver draws on standard output: where that is no terminal that can
-// show it, the picture would go unseen into a file, a pipe or a terminal that
-// cannot draw, so its escape sequences are kept out until the driver is
-// known. The display's format is known before any window opens. Where SDL
-// cannot draw with the program's own drawing settings, it is started again
-// without them: SDL 3 reads its settings once, as it starts.
-static bool StartVideo(bool textShows, Reason *why)
+// Starts SDL where its text driver, if it picks one, has a terminal to draw
+// in: standard output is hidden from SDL_Init where it is no such terminal,
+// and a text driver then refused. False, with SDL stopped and the reason in
+// why, where SDL did not start or drew text that nobody would see.
+static bool StartSdlWhereTextShows(bool textShows, Reason *why)
 {
-    SetWindowClass();
-    SetWindowAsTheClassicLibrarys();
-    SetQuietStart();
-    OwnDrawingSettings own = SetSoftwareDrawing();
-    if (!textShows) {
-        SetTextDriverThatDrawsNowhere();
-    }
     const int savedOutput = textShows ? -1 : HideStandardOutput();
-    const bool started = StartSdl(why);
-    const bool text = started && DriverDrawsText();
-    if (text && !textShows) {
+    bool started = StartSdl(why);
+    if (started && !textShows && DriverDrawsText()) {
         SetDriversReason(why, TextUnseen);
         SDL_Quit();
+        started = false;
     }
     RestoreStandardOutput(savedOutput);
-    if (!started || (text && !textShows)) {
+    return started;
+}
+
+// Whether SDL, as started, must draw its own way rather than with the
+// program's drawing settings: it shows windows other than on X11 (the
+// software renderer has no window surface there but through OpenGL), or on a
+// display of more than 8 bits a channel (only SDL's OpenGL path shows the
+// right colours there). The classic library reads none of those settings.
+static bool SdlMustDrawItsOwnWay(const SDL_PixelFormat *format)
+{
+    if (!LinkedToCompat() || DriverDrawsText() || DriverShowsNothing()) {
+        return false;
+    }
+    return !DriverIsX11() || !HasEightBitChannels(format);
+}
+
+// Starts SDL's video on a display that can show the picture. False, with SDL
+// stopped and the reason in why, where no display can: SDL did not start, a
+// text driver with no terminal to draw in (textShows false), or a screen
+// whose colours the classic library cannot compute.
+//
+// SDL is started once wherever the environment tells where it will draw;
+// where that shows only after it has started, and it must then draw its own
+// way, it is started again without the program's drawing settings: SDL 3
+// reads its settings once, as it starts. That is a display of more than 8
+// bits a channel, which SDL finds on connecting; and, with DISPLAY set, SDL 3
+// preferring a Wayland display, which depends on what the compositor offers,
+// or an X display that does not answer.
+static bool StartVideo(bool textShows, Reason *why)
+{
+    // 1. The settings of the table (sdl_settings.h), the drawing ones only
+    //    where SDL may draw on X11 (driver_choice.h).
+    MadeSettings made = MakeSdlSettings(textShows, SdlMayDrawOnX11());
+
+    // 2. SDL started.
+    if (!StartSdlWhereTextShows(textShows, why)) {
         return false;
     }
 
+    // 3. The display SDL found: refused where the classic library cannot
+    //    compute its colours, before any window opens; SDL started again
+    //    where it must draw its own way.
     const SDL_VideoInfo *display = SDL_GetVideoInfo();
     const SDL_PixelFormat *format = display != nullptr ? display->vfmt : nullptr;
     if (ClassicCannotShowColours(format)) {
@@ -111,10 +137,7 @@ static bool StartVideo(bool textShows, Reason *why)
         SDL_Quit();
         return false;
     }
-    const bool showsWindows = !text && !DriverShowsNothing();
-    const bool deepDisplay = showsWindows && !HasEightBitChannels(format);
-    const bool windowsOffX11 = showsWindows && !DriverIsX11();
-    if (TakeBackDrawingSettings(&own, deepDisplay, windowsOffX11)) {
+    if (SdlMustDrawItsOwnWay(format) && TakeBackDrawingSettings(&made)) {
         SDL_Quit();
         return StartSdl(why);
     }
@@ -144,7 +167,7 @@ static bool ScreenCanBeSeen(bool textShows, Reason *why)
 // cannot tell (no X11), the key counts as pressed in the window.
 static void IgnoreQuitKeysHeldAtStart()
 {
-    if (LinkedToClassicSdl()) {
+    if (!LinkedToCompat()) {
         return;
     }
     for (const QuitKey &quit : QuitKeys) {
@@ -154,40 +177,57 @@ static void IgnoreQuitKeysHeldAtStart()
     }
 }
 
-static int ReportDisplayFailure(const Reason &why)
-{
-    std::puts(DisplayFailure);
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", ProgramName, why.text);
-    return 1;
-}
-
 int main(int, char **)
 {
-    // Initialisation: SDL started on a display that can show the picture, the
-    // window opened (a failure leaves a null display surface) and drawn. The
-    // terminal's settings are kept before SDL's text driver can take it.
+    // Initialisation: SDL started on a display that can show the picture,
+    // the picture built, the window opened (a failure leaves a null display
+    // surface) and the picture drawn in it. The terminal's settings are kept
+    // before SDL's text driver can take it.
     TakeEndingSignals();
     OpenClosedStandardDescriptors();
     KeepTerminalSettings();
+    GuardTheStart();
     Reason why;
+    // The picture's room is held while SDL starts, and the picture built in
+    // it before the window opens: short of memory, the start fails on the
+    // program's own terms rather than where a library under SDL runs short,
+    // and no window is shown without its picture.
+    void *room = ReserveRoomForTheScene();
+    if (room == nullptr) {
+        return ReportFailedStart(NoMemoryForThePicture);
+    }
     const bool textShows = TerminalCanShowText();
     HoldXServerThroughStart();
-    if (!StartVideo(textShows, &why)) {
-        LetXServerGo();
-        return ReportDisplayFailure(why);
+    const bool started = StartVideo(textShows, &why);
+    LetXServerGo();
+    std::free(room);
+    if (!started) {
+        return ReportFailedStart(why.text);
     }
     OutlastWindowSystemRaces();
-    Screen = SDL_SetVideoMode(SceneWidth, SceneHeight, DisplayDepth, DisplayFlags);
-    LetXServerGo();
-    if (!ScreenCanBeSeen(textShows, &why)) {
+    SDL_Surface *scene = BuildScene();
+    if (scene == nullptr) {
         SDL_Quit();
-        return ReportDisplayFailure(why);
+        return ReportFailedStart(NoMemoryForThePicture);
+    }
+    Screen = SDL_SetVideoMode(SceneWidth, SceneHeight, DisplayDepth, DisplayFlags);
+    if (!ScreenCanBeSeen(textShows, &why)) {
+        SDL_FreeSurface(scene);
+        SDL_Quit();
+        return ReportFailedStart(why.text);
     }
     MakeWindowAsTheClassicLibrarys();
     IgnoreQuitKeysHeldAtStart();
     LeaveQuitSignalsToTheLoop();
-    DrawScene();
+    if (!DrawScene(scene)) {
+        SetReason(&why, SDL_GetError());
+        SDL_FreeSurface(scene);
+        SDL_Quit();
+        EndQuitGrace();
+        return ReportFailedStart(why.text);
+    }
+    SDL_FreeSurface(scene);
+    EndOfTheStart();
 
     // Loop: one immediate poll per iteration, into CurrentEvent.
     while (!QuitRequested()) {

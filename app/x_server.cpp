@@ -30,7 +30,7 @@ void HoldXServerThroughStart()
     const char *driver = std::getenv(VideoDriverSetting);
     const bool elsewhere =
         driver != nullptr && driver[0] != '\0' && std::strcmp(driver, X11Driver) != 0;
-    if (!LinkedToClassicSdl() || display == nullptr || display[0] == '\0' || elsewhere) {
+    if (LinkedToCompat() || display == nullptr || display[0] == '\0' || elsewhere) {
         return;
     }
     heldConnection = XOpenDisplay(nullptr);
@@ -80,7 +80,7 @@ static bool SdlsXWindow(SDL_SysWMinfo *info)
 void MakeWindowAsTheClassicLibrarys()
 {
     SDL_SysWMinfo info;
-    if (SdlsXWindow(&info) && !LinkedToClassicSdl()) {
+    if (SdlsXWindow(&info) && LinkedToCompat()) {
         info.info.x11.lock_func();
         Display *display = info.info.x11.display;
         XDeleteProperty(display, info.info.x11.window, XInternAtom(display, DropTarget, False));

@@ -7,6 +7,7 @@
 
 #include "ending_signals.h"
 #include "events.h"
+#include "promised_grace.h"
 #include "scene.h"
 #include "signals.h"
 #include "terminal.h"
@@ -117,7 +118,7 @@ static void Deliver(int number)
 // state, the loop's too: SDL's parachute, which the program does without,
 // would shut SDL down inside the handler. One that came ignored stays
 // ignored.
-class OtherEndingSignal : public testing::TestWithParam<EndingSignal>
+class OtherEndingSignal : public testing::TestWithParam<NamedSignal>
 {
 };
 
@@ -153,9 +154,11 @@ TEST_P(OtherEndingSignal, EndsTheProcessAsByDefaultInEveryState)
     EXPECT_EXIT(ignoredStaysIgnored(), testing::ExitedWithCode(NotNoted), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, OtherEndingSignal, testing::ValuesIn(EndingSignals),
-                         [](const testing::TestParamInfo<EndingSignal> &info) {
-                             return std::string(info.param.name);
+// Every one of them, but the last real-time signal, which qemu-user (the
+// cross builds' tests) keeps for itself; the terminal's tests send that one.
+INSTANTIATE_TEST_SUITE_P(Signals, OtherEndingSignal, testing::ValuesIn(EveryEndingSignal(false)),
+                         [](const testing::TestParamInfo<NamedSignal> &info) {
+                             return info.param.name;
                          });
 
 // A quit signal noted in the loop ends the program as that signal does by
@@ -174,7 +177,7 @@ TEST(QuitSignalWhileSdlHoldsTheLoop, EndsTheProgramAfterTheGrace)
                 _exit(NotNoted);
             }
             // Longer than the grace: only the program's own alarm ends this.
-            for (unsigned second = 0; second < 3 * QuitGraceSeconds; ++second) {
+            for (unsigned second = 0; second < 3 * PromisedQuitGraceSeconds; ++second) {
                 sleep(1);
             }
             _exit(Noted);
@@ -197,7 +200,7 @@ TEST(QuitSignalSeenByTheLoop, EndsWithStatusZeroHoweverLongTheEndTakes)
             _exit(NotNoted);
         }
         EndQuitGrace();
-        for (unsigned second = 0; second < 2 * QuitGraceSeconds; ++second) {
+        for (unsigned second = 0; second < 2 * PromisedQuitGraceSeconds; ++second) {
             sleep(1);
         }
         _exit(Noted);

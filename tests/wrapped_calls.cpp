@@ -27,6 +27,8 @@ SDL_Surface *__real_SDL_CreateRGBSurface(Uint32 flags, int width, int height, in
                                          Uint32 green, Uint32 blue, Uint32 alpha);
 void __real_SDL_FreeSurface(SDL_Surface *surface);
 int __real_SDL_Flip(SDL_Surface *screen);
+int __real_SDL_UpperBlit(SDL_Surface *source, SDL_Rect *sourceRect, SDL_Surface *destination,
+                         SDL_Rect *destinationRect);
 void __real_SDL_UpdateRect(SDL_Surface *screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h);
 
 void *__wrap_malloc(size_t size)
@@ -64,7 +66,21 @@ void __wrap_SDL_FreeSurface(SDL_Surface *surface)
 int __wrap_SDL_Flip(SDL_Surface *screen)
 {
     ++Wrapped.flips;
+    if (Wrapped.failFlip) {
+        SDL_SetError("the test made SDL_Flip fail");
+        return -1;
+    }
     return __real_SDL_Flip(screen);
+}
+
+int __wrap_SDL_UpperBlit(SDL_Surface *source, SDL_Rect *sourceRect, SDL_Surface *destination,
+                         SDL_Rect *destinationRect)
+{
+    if (Wrapped.failBlit) {
+        SDL_SetError("the test made SDL_UpperBlit fail");
+        return -1;
+    }
+    return __real_SDL_UpperBlit(source, sourceRect, destination, destinationRect);
 }
 
 void __wrap_SDL_UpdateRect(SDL_Surface *screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h)

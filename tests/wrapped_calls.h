@@ -12,6 +12,8 @@
 
 struct WrappedCalls {
     bool failSurfaceCreation = false; // SDL_CreateRGBSurface returns NULL
+    bool failBlit = false;            // SDL_UpperBlit fails, copying nothing
+    bool failFlip = false;            // SDL_Flip fails, showing nothing
     int failAllocation = 0;           // the Nth malloc from now returns NULL (0: none)
     int flips = 0;                    // SDL_Flip calls seen
     int updates = 0;                  // SDL_UpdateRect calls seen

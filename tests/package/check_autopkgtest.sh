@@ -13,7 +13,7 @@
 # autopkgtest's unshare backend; as root, on its chroot backend, in mount
 # and process namespaces of its own, so that its mounts and every process it
 # starts go when it ends. Otherwise it is skipped, saying why. Each test of
-# debian/tests/control must pass.
+# debian/tests/control must have a name (Features: test-name=NAME) and pass.
 set -euo pipefail
 source=$1 package_work=$2 roots=$3 work=$4 suite=${5:-}
 export LC_ALL=C
@@ -50,6 +50,18 @@ if [[ -z $suite ]]; then
     suite=${suite% released}
 fi
 archive=$("$source/scripts/suite-root" --archive)
+# The root is made from the archive, and autopkgtest installs into it what
+# the tests need from there: where the archive cannot be reached (no
+# network), the test is skipped, with what apt said when it asked for the
+# suite's release file through this machine's own settings (a proxy, say).
+reached=0
+said=$(timeout 120 /usr/lib/apt/apt-helper -o Acquire::Retries=0 \
+    download-file "${archive%/}/dists/$suite/InRelease" "$work.release" 2>&1) || reached=$?
+rm -f "$work.release"
+if [[ $reached -ne 0 ]]; then
+    echo "skipped: the archive $archive, which the throwaway $suite root is made from, cannot be reached from here: $(grep -m 1 '^E: ' <<< "$said" || echo "apt-helper's status $reached")"
+    exit 77
+fi
 
 # The root, made again after a week. This machine's settings for reaching
 # its archive (a proxy, or release files kept past their dates) go with it.
@@ -102,7 +114,12 @@ else
 fi
 cat "$work/out/summary" 2> /dev/null || true
 [[ $status -eq 0 ]] || { tail -n 60 "$work/log"; echo "autopkgtest failed (status $status), log: $work/log"; exit 1; }
-tests=$(grep -cE '^command[0-9]+ +PASS' "$work/out/summary" || true)
+# Each test by the name debian/tests/control gives it, every test named.
+names=$(sed -n 's/^Features:.*test-name=\([^ ,]*\).*/\1/p' "$source/debian/tests/control")
 expected=$(grep -c '^Test-Command:' "$source/debian/tests/control")
-[[ $tests -eq $expected ]] || { echo "$tests of the $expected tests of debian/tests/control passed"; exit 1; }
-echo "autopkgtest passed in a throwaway $suite root (its $backend backend): $tests tests"
+[[ $(wc -w <<< "$names") -eq $expected ]] ||
+    { echo "of the $expected tests of debian/tests/control, these are named: $names"; exit 1; }
+for name in $names; do
+    grep -qE "^$name +PASS" "$work/out/summary" || { echo "the test $name did not pass"; exit 1; }
+done
+echo "autopkgtest passed in a throwaway $suite root (its $backend backend): $(paste -s -d ' ' <<< "$names")"

@@ -7,7 +7,7 @@
 
 # The first line of FILE must match PATTERN (described as FORM), and the
 # pattern's group GROUP must be VERSION, or with SNAPSHOTS a snapshot of it
-# (VERSION~gitYYYYMMDD.COMMIT before the release, +git after it: the entry
+# (VERSION~gitYYYYMMDD.COUNT.COMMIT before the release, +git after it: the entry
 # scripts/package writes into a snapshot's package).
 function(check_top_entry file pattern group form)
   file(STRINGS ${file} top LIMIT_COUNT 1)
@@ -17,7 +17,7 @@ function(check_top_entry file pattern group form)
   set(found "${CMAKE_MATCH_${group}}")
   string(REPLACE "." "\\." version_pattern "${VERSION}")
   if(NOT found STREQUAL VERSION AND
-     NOT (ARGN STREQUAL "SNAPSHOTS" AND found MATCHES "^${version_pattern}[~+]git[0-9]+\\.[0-9a-f]+$"))
+     NOT (ARGN STREQUAL "SNAPSHOTS" AND found MATCHES "^${version_pattern}[~+]git[0-9]+\\.[0-9]+\\.[0-9a-f]+$"))
     message(FATAL_ERROR "${file}: the top entry is of ${found}, the project is ${VERSION}")
   endif()
   message(STATUS "the top entry of ${file} is of ${found}")

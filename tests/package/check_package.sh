@@ -10,10 +10,13 @@
 #   lintian            lintian, in its pedantic run with informational and
 #                      experimental tags, says nothing of the .dsc, either
 #                      package or the .changes (a later Debian's lintian
-#                      nothing but that they keep to Debian 12's standards)
+#                      nothing but that they keep to Debian 12's standards),
+#                      but that the snapshot is not signed
 #   release_lintian VERSION
 #                      (WORK its own) the same of a release's packages, built
-#                      in a clone whose commit is tagged vVERSION
+#                      in a clone whose commit is tagged vVERSION and signed
+#                      with the release key, which the source package carries;
+#                      another key is refused
 #   fields VERSION     the packages' versions are VERSION's, or its snapshot's;
 #                      the debug package depends on the program's package at
 #                      that version; Debian's flags were not overridden (-O3)
@@ -72,41 +75,80 @@ check_build() {
     DESTDIR=$work/installed cmake --install "$build" --prefix /usr > /dev/null
 }
 
-# One source package serves Debian 12 and every release after it, so it keeps
-# to what Debian 12 has: its Policy (Standards-Version), debhelper's compat
-# level 13, the watch file's version 4, and the fields that Debian 12's dpkg
-# does not yet take as the defaults. The lintian of a later Debian names each
-# of those as old; following it would break the build or lintian on Debian 12.
-# Those tags alone are let through there, and only there. (Each lintian
-# knows its own tags only, so they are dropped from its words rather than
-# named to it.) Debian 12 has lintian 2.116; Debian 13 2.122.
+# One source package serves Debian 12 and every release after it. An upload
+# goes to unstable, so the package keeps to unstable's Policy
+# (Standards-Version 4.7.4, which lintian knows from 2.133 on) and has no
+# Priority field (optional is the default); it keeps to what Debian 12's
+# tools need as well: debhelper's compat level 13, the watch file's version
+# 4, and Rules-Requires-Root: no, which Debian 12's dpkg does not yet take as
+# the default. Each lintian names what it holds otherwise; those tags alone
+# are let through, each by the lintians that say it, and only there. (Each
+# lintian knows its own tags only, so they are dropped from its words rather
+# than named to it.) Debian 12 has lintian 2.116; Debian 13 2.122.
+NewerPolicyLintian=2.133
+NewerPolicyTags='newer-standards-version'
+Debian12Lintian=2.117
+Debian12Tags='recommended-field .*Priority'
 LaterReleasesLintian=2.117
-LaterReleasesTags='out-of-date-standards-version|older-debian-watch-file-standard|package-uses-old-debhelper-compat-version|redundant-priority-optional-field|redundant-rules-requires-root-no-field'
+LaterReleasesTags='out-of-date-standards-version|older-debian-watch-file-standard|package-uses-old-debhelper-compat-version|redundant-rules-requires-root-no-field'
 # An upstream package is no upload to Debian: its first entry in
 # debian/changelog closes no bug (no ITP). lintian says so of a package with
 # one entry (the release, or a snapshot on the way to it), and of no later
 # one, so that an override would go unused there: the tag is let through,
 # and the docs say why (docs/releases.md).
 UpstreamTags='initial-upload-closes-no-bugs'
+# Only a release is signed (scripts/package --sign, with the release key): a
+# snapshot, never uploaded, comes without the upstream tarball's signature.
+# The tag is let through for snapshots alone; a release without its
+# signature fails.
+SnapshotTags='orig-tarball-missing-upstream-signature'
 
 check_lintian() {
     packages
     lintian_says_nothing
 }
 
-# release_lintian VERSION: (WORK its own) lintian says as little of the
+# release_lintian VERSION: (WORK its own) lintian says nothing of the
 # packages of a release, 1.0-1 say, built in a clone of SOURCE's commit
-# tagged vVERSION, as of a snapshot's: a release's changelog entry is no
-# snapshot's, and lintian reads it otherwise.
+# tagged vVERSION and signed (scripts/package --sign): a release's changelog
+# entry is no snapshot's, and lintian reads it otherwise; its source package
+# carries the upstream tarball's signature, which lintian sees. The release
+# key is the test's own, in a GNUPGHOME of its own, committed in the clone
+# as debian/upstream/signing-key.asc; another key of the test's is refused
+# by scripts/package, naming both fingerprints, before anything is made.
 check_release_lintian() {
-    local version=$1
+    local version=$1 as_tester=(-c user.name=test -c user.email=test@example.org) who said dsc
     . "$(dirname "$0")/builders.sh"
     clone_checked "$source" "$work" clone
-    git -C "$work/clone" -c user.name=test -c user.email=test@example.org \
-        tag --annotate --message="$version" "v$version"
-    "$work/clone/scripts/package" --no-install "$work/build" | tail -n 2 > "$work/packages"
+    export GNUPGHOME=$work/gnupg
+    mkdir -m 700 "$GNUPGHOME"
+    trap 'gpgconf --kill all > /dev/null 2>&1 || true' EXIT
+    for who in release-test other-key; do
+        LC_ALL=C gpg --batch --passphrase '' --quick-generate-key "$who <$who@example.org>" ed25519 sign never \
+            2>> "$work/gpg.log" || { cat "$work/gpg.log"; exit 1; }
+    done
+    gpg --armor --export-options export-minimal --export release-test@example.org \
+        > "$work/clone/debian/upstream/signing-key.asc"
+    git -C "$work/clone" "${as_tester[@]}" commit --quiet -am "the test's release key"
+    git -C "$work/clone" "${as_tester[@]}" tag --annotate --message="$version" "v$version"
+
+    if said=$("$work/clone/scripts/package" --no-install --sign other-key@example.org "$work/refused" 2>&1); then
+        echo "$said"; echo "scripts/package signed with a key that is not the release key"; exit 1
+    fi
+    for who in other-key release-test; do
+        grep -qF "$(gpg --with-colons --list-keys "$who@example.org" | awk -F: '$1 == "fpr" { print $10; exit }')" <<< "$said" ||
+            { echo "$said"; echo "the refusal does not name the fingerprint of $who"; exit 1; }
+    done
+    [[ ! -e $work/refused ]] || { echo "the refused signing left $(ls -A "$work/refused")"; exit 1; }
+    echo "scripts/package refuses another key than the release key, naming both, leaving nothing"
+
+    "$work/clone/scripts/package" --no-install --sign release-test@example.org "$work/build" |
+        tail -n 2 > "$work/packages"
     packages
     [[ $deb == */gradient-window_$version-[0-9]*_*.deb ]] || { echo "no release package: $deb"; exit 1; }
+    dsc=$(dirname "$deb")/gradient-window_$version-1.dsc
+    grep -q " gradient-window_$version.orig.tar.gz.asc$" "$dsc" ||
+        { cat "$dsc"; echo "the release's source package does not carry the tarball's signature"; exit 1; }
     lintian_says_nothing
 }
 
@@ -114,20 +156,16 @@ check_release_lintian() {
 lintian_says_nothing() {
     local said version nothing=nothing
     said=$(LC_ALL=C lintian -EIL +pedantic "$changes" 2>&1 | grep -v '^running with root privileges' || true)
-    if echo "$said" | grep -qE "^[A-Z]: [^:]+: ($UpstreamTags)( |$)"; then
-        echo "let through, since an upstream package closes no Debian bug:"
-        echo "$said" | grep -E "^[A-Z]: [^:]+: ($UpstreamTags)( |$)"
-        said=$(echo "$said" | grep -vE "^[A-Z]: [^:]+: ($UpstreamTags)( |$)" || true)
-        nothing="nothing else"
-    fi
     version=$(LC_ALL=C lintian --version | sed -n 's/^Lintian v//p')
     [[ -n $version ]] || { echo "lintian --version named no version"; exit 1; }
-    if dpkg --compare-versions "$version" ge "$LaterReleasesLintian"; then
-        echo "lintian $version is a later Debian's; of what it says, these tags are let through:"
-        echo "$said" | grep -E "^[A-Z]: [^:]+: ($LaterReleasesTags)( |$)" || echo "(none)"
-        said=$(echo "$said" | grep -vE "^[A-Z]: [^:]+: ($LaterReleasesTags)( |$)" || true)
-        nothing="nothing else"
-    fi
+    [[ $(basename "$changes") != *git[0-9]* ]] || let_through "since a snapshot is not signed" "$SnapshotTags"
+    let_through "since an upstream package closes no Debian bug" "$UpstreamTags"
+    ! dpkg --compare-versions "$version" lt "$NewerPolicyLintian" ||
+        let_through "since lintian $version predates the Policy of unstable" "$NewerPolicyTags"
+    ! dpkg --compare-versions "$version" lt "$Debian12Lintian" ||
+        let_through "since lintian $version is Debian 12's" "$Debian12Tags"
+    ! dpkg --compare-versions "$version" ge "$LaterReleasesLintian" ||
+        let_through "since lintian $version is a later Debian's than 12" "$LaterReleasesTags"
     if [[ -n $said ]]; then
         echo "lintian on $(basename "$changes") and what it lists:"
         LC_ALL=C lintian -EviIL +pedantic "$changes" 2>&1 | grep -v '^running with root privileges'
@@ -136,12 +174,24 @@ lintian_says_nothing() {
     echo "lintian says $nothing of $(sed -n 's/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* //p' "$changes" | paste -s -d ' ')"
 }
 
+# let_through REASON TAGS: the lines of what lintian said ($said) that give
+# one of TAGS (an extended regular expression of a tag and what follows it)
+# are named, with REASON, and dropped.
+let_through() {
+    local pattern="^[A-Z]: [^:]+: ($2)( |$)"
+    grep -qE "$pattern" <<< "$said" || return 0
+    echo "let through, $1:"
+    grep -E "$pattern" <<< "$said"
+    said=$(grep -vE "$pattern" <<< "$said" || true)
+    nothing="nothing else"
+}
+
 check_fields() {
     local version=$1 package_version upstream
     packages
     package_version=$(dpkg-deb --field "$deb" Version)
     upstream=${package_version%-*}
-    [[ $upstream == "$version" || $upstream == "$version"[~+]git[0-9]*.[0-9a-f]* ]] ||
+    [[ $upstream == "$version" || $upstream =~ ^${version//./\\.}[~+]git[0-9]{8}\.[0-9]+\.[0-9a-f]{7}$ ]] ||
         { echo "the package's version is $package_version, not of $version or a snapshot of it"; exit 1; }
     local field expected got
     for field in "Package:gradient-window" "Section:graphics" "Architecture:$(dpkg-architecture -qDEB_HOST_ARCH)"; do

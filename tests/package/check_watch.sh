@@ -39,8 +39,8 @@ release() {
 }
 release 0.9 release-test
 release "$version" release-test
-release "$version.99~git20991231.0123abc" none
-release "$version+git20991231.0123abc" none
+release "$version.99~git20991231.1200.0123abc" none
+release "$version+git20991231.1200.0123abc" none
 
 # uscan_run NAME: uscan's status, its words in WORK/NAME.log, what it
 # downloaded (--force-download: with --package uscan only reports otherwise)

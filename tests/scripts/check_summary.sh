@@ -86,3 +86,19 @@ case_of "a thousand failing tests" "ctest_log 200 1000" "${verdicts[@]}" \
 case_of "a build writing megabytes" "build_log 300000" "${verdicts[@]}" \
     "  | /src/app/main.cpp:7:1: error: expected ';' before '}' token" \
     "  | gmake: *** [Makefile:146: all] Error 2" "$count"
+
+# Every verdict of the run, the package list's too: a run whose steps all
+# passed but whose step changed the machine's packages fails, and says so;
+# what another program changed is shown and fails nothing.
+for case in "FAILED: the suite changed intruder:amd64|1" "another program changed outsider:amd64 at 12:00:00 (not failed)|0"; do
+    verdict=${case%|*} expected=${case##*|} logs=$work/package-list-$expected status=0
+    mkdir -p "$logs"
+    echo "passed in 1 s" > "$logs/packages.verdict"
+    echo "passed in 9 s" > "$logs/checks.verdict"
+    echo "$verdict" > "$logs/package-list.verdict"
+    "$source/scripts/test" --summary "$logs" > "$logs/summary" 2>&1 || status=$?
+    [[ $status -eq $expected ]] || { cat "$logs/summary"; echo "a package list '$verdict': the summary ended with status $status, expected $expected"; exit 1; }
+    grep -qFx "  the machine's packages: $verdict" "$logs/summary" ||
+        { cat "$logs/summary"; echo "a package list '$verdict': expected it in the summary"; exit 1; }
+    echo "a package list '$verdict': in the summary, status $status"
+done

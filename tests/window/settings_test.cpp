@@ -1,11 +1,14 @@
 // What the program hands SDL and libcaca of the settings it may set itself:
 // a value the user gave is left as it is (an empty class counts as none), and
 // the program's own fills only what the user left unset, at every start of
-// SDL. A probe preloaded into the installed program (start_settings_probe.cpp)
-// writes down the settings at each SDL_Init.
+// SDL; the drawing settings only where SDL may draw on X11, and SDL started
+// once wherever the environment tells where it draws. A probe preloaded into
+// the installed program (start_settings_probe.cpp) writes down each setting
+// of the program's table (sdl_settings.h) at each SDL_Init.
 
 #include "files.h"
 #include "program_fixture.h"
+#include "sdl_settings.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,14 +18,19 @@
 
 // The settings the program makes where the user made none.
 const std::vector<std::string> ProgramsWindowSettings = {
-    "SDL_VIDEO_X11_WMCLASS=gradient-window", "SDL_APP_ID=gradient-window",
-    "SDL_VIDEO_SYNC_WINDOW_OPERATIONS=0",    "XCOMPOSEFILE=/usr/share/X11/locale/ja/Compose",
-    "DBUS_SESSION_BUS_ADDRESS=disabled:",    "SDL_VIDEO_X11_XINPUT2=0"};
+    "SDL_VIDEO_X11_WMCLASS=gradient-window",   "SDL_APP_ID=gradient-window",
+    "SDL_VIDEO_SYNC_WINDOW_OPERATIONS=0",      "XCOMPOSEFILE=/usr/share/X11/locale/ja/Compose",
+    "DBUS_SESSION_BUS_ADDRESS=disabled:",      "SDL_VIDEO_X11_XINPUT2=0",
+    "SDL_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR=0"};
 const std::vector<std::string> ProgramsDrawingSettings = {
     "SDL_RENDER_DRIVER=software", "SDL_OPENGL_LIBRARY=/dev/null", "SDL_FRAMEBUFFER_ACCELERATION=0"};
 // SDL's own way of drawing, as on a display of 10 bits a channel.
 const std::vector<std::string> SdlsOwnDrawing = {"SDL_RENDER_DRIVER", "SDL_OPENGL_LIBRARY",
                                                  "SDL_FRAMEBUFFER_ACCELERATION"};
+const std::string ProgramsTextDriver = "CACA_DRIVER=null";
+// An X display named that does not answer, on a Unix socket alone (a display
+// ":N" would be tried over TCP too): SDL may draw on X11, and finds nothing.
+const std::string SilentXDisplay = "DISPLAY=unix:65535";
 
 static std::vector<std::string> Joined(std::vector<std::string> first,
                                        const std::vector<std::string> &second)
@@ -76,15 +84,18 @@ struct StartSettings {
     std::vector<std::string> expected;
     // The runtime directory (XDG_RUNTIME_DIR) holds a message bus.
     bool busInRuntimeDirectory = false;
+    // DISPLAY names an X display (SilentXDisplay), else no display at all.
+    bool xDisplay = true;
 };
 
 class StartSettingsTest : public testing::TestWithParam<StartSettings>
 {
 };
 
-// No display of any kind, and standard output a pipe, where no terminal can
-// show the classic library's text: the program would otherwise choose
-// libcaca's driver itself. SDL starts once and finds nothing to show on.
+// An X display that does not answer, or no display, and standard output a
+// pipe, where no terminal can show the classic library's text: the program
+// would otherwise choose libcaca's driver itself. SDL starts once and finds
+// nothing to show on.
 TEST_P(StartSettingsTest, ReachSdlAsTheUserGaveThem)
 {
     const std::string directory = MakeTemporaryDirectory("start-settings");
@@ -92,6 +103,9 @@ TEST_P(StartSettingsTest, ReachSdlAsTheUserGaveThem)
     const std::string probeFile = directory + "/settings";
     StartOptions options;
     options.environment = Joined(GetParam().users, SettingsProbe(probeFile));
+    if (GetParam().xDisplay) {
+        options.environment.push_back(SilentXDisplay);
+    }
     if (GetParam().busInRuntimeDirectory) {
         ASSERT_TRUE(WriteTextFile(directory + "/bus", "")) << "cannot make the bus";
         options.environment.push_back("XDG_RUNTIME_DIR=" + directory);
@@ -116,8 +130,23 @@ INSTANTIATE_TEST_SUITE_P(
         StartSettings{
             "NoneOfTheUsers",
             {},
-            Joined(Joined({"CACA_DRIVER=null"}, ProgramsWindowSettings), ProgramsDrawingSettings)},
-        StartSettings{"UsersCacaDriver", {"CACA_DRIVER=raw"}, {"CACA_DRIVER=raw"}},
+            Joined(Joined({ProgramsTextDriver}, ProgramsWindowSettings), ProgramsDrawingSettings)},
+        // SDL cannot draw on X11: it draws its own way from its one start.
+        StartSettings{"NoDisplay",
+                      {},
+                      Joined(Joined({ProgramsTextDriver}, ProgramsWindowSettings), SdlsOwnDrawing),
+                      false,
+                      false},
+        StartSettings{"UsersDriverIsNotX11s",
+                      {"SDL_VIDEODRIVER=wayland"},
+                      Joined(ProgramsWindowSettings, SdlsOwnDrawing)},
+        StartSettings{"UsersDriversIncludeX11s",
+                      {"SDL_VIDEODRIVER=wayland,X11"},
+                      Joined(ProgramsWindowSettings, ProgramsDrawingSettings)},
+        // No driver of libcaca's can show the text where standard output is
+        // no terminal: the null one stands in for the user's there.
+        StartSettings{
+            "UsersCacaDriverWithoutATerminal", {"CACA_DRIVER=ncurses"}, {ProgramsTextDriver}},
         StartSettings{"UsersX11Class",
                       {"SDL_VIDEO_X11_WMCLASS=users-own-class"},
                       {"SDL_VIDEO_X11_WMCLASS=users-own-class", "SDL_APP_ID=users-own-class"}},
@@ -148,12 +177,28 @@ INSTANTIATE_TEST_SUITE_P(
         StartSettings{"UsersBusAddress",
                       {"DBUS_SESSION_BUS_ADDRESS=unix:path=/users/own/bus"},
                       {"DBUS_SESSION_BUS_ADDRESS=unix:path=/users/own/bus"}},
-        StartSettings{"BusInTheRuntimeDirectory", {}, {"DBUS_SESSION_BUS_ADDRESS"}, true},
+        StartSettings{"BusInTheRuntimeDirectory", {}, {"DBUS_SESSION_BUS_ADDRESS"}, true, true},
         StartSettings{"UsersOpenGlLibrary",
                       {"SDL_OPENGL_LIBRARY=libGL.so.1"},
                       {"SDL_RENDER_DRIVER=software", "SDL_OPENGL_LIBRARY=libGL.so.1",
                        "SDL_FRAMEBUFFER_ACCELERATION"}}),
     CaseName<StartSettings>);
+
+// Every setting of the program's table is expected, by name, among the
+// settings of a start where the user set none: a new setting comes with its
+// expectation above.
+TEST(SettingsTable, EverySettingIsExpectedWhereTheUserSetNone)
+{
+    const std::vector<std::string> expected =
+        Joined(Joined({ProgramsTextDriver}, ProgramsWindowSettings), ProgramsDrawingSettings);
+    for (const SdlSetting &setting : SdlSettings) {
+        const std::string name = setting.name;
+        EXPECT_TRUE(std::any_of(
+            expected.begin(), expected.end(),
+            [&](const std::string &line) { return line.substr(0, line.find('=')) == name; }))
+            << name << " is in the program's table but in no expected start of SDL";
+    }
+}
 
 // On an X screen of 10 bits a channel only SDL's own way of drawing shows
 // the right colours: sdl12-compat's SDL is started a second time without the
