@@ -46,8 +46,18 @@ static void NoteReleased(SDLKey key)
 
 // How often, while a key is held since the start, the window system is asked
 // whether it still is: SDL 2 and 3 drop the release of a key they never saw
-// pressed, so a key released before it repeated brings no event.
+// pressed, so that a key released before it repeated brings no key-up.
 constexpr Uint32 HeldKeysCheckMilliseconds = 10;
+
+// A key-up of a key held since the start ends its hold only where the window
+// system too has the key up: the classic library passes on the release half
+// of a repeat whose press has not yet come.
+static void NoteKeyUp(SDLKey key)
+{
+    if (HeldSinceStart(key) && !KeyIsHeldDown(key)) {
+        NoteReleased(key);
+    }
+}
 
 static void ForgetReleasedKeys()
 {
@@ -72,7 +82,7 @@ static bool AsksToEnd()
         return IsQuitKey(CurrentEvent.key.keysym.sym) &&
                !HeldSinceStart(CurrentEvent.key.keysym.sym);
     case SDL_KEYUP:
-        NoteReleased(CurrentEvent.key.keysym.sym);
+        NoteKeyUp(CurrentEvent.key.keysym.sym);
         return false;
     case SDL_QUIT:
         return true;

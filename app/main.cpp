@@ -163,13 +163,10 @@ static bool ScreenCanBeSeen(bool textShows, Reason *why)
 }
 
 // A quit key already held down as the window opens is no request to quit
-// (events.h). The classic library reports no such key; where the program
-// cannot tell (no X11), the key counts as pressed in the window.
+// (events.h). Where the program cannot tell (no X11), the key counts as
+// pressed in the window.
 static void IgnoreQuitKeysHeldAtStart()
 {
-    if (!LinkedToCompat()) {
-        return;
-    }
     for (const QuitKey &quit : QuitKeys) {
         if (KeyIsHeldDown(quit.key)) {
             IgnoreUntilReleased(quit.key);

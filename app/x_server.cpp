@@ -8,6 +8,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <cstdlib>
@@ -77,6 +78,25 @@ static bool SdlsXWindow(SDL_SysWMinfo *info)
            info->info.x11.display != nullptr && info->info.x11.window != 0;
 }
 
+// SDL 3 names the window's instance (WM_CLASS's first half) after the file
+// the process runs, whatever the settings say: the loader's name, where the
+// program is started through a dynamic loader. The classic library and SDL 2
+// give it the class; so does the program, where they differ.
+static void GiveTheInstanceTheClass(Display *display, Window window)
+{
+    XClassHint hint = {};
+    if (XGetClassHint(display, window, &hint) == 0) {
+        return;
+    }
+    if (hint.res_name != nullptr && hint.res_class != nullptr &&
+        std::strcmp(hint.res_name, hint.res_class) != 0) {
+        XClassHint classOnly = {hint.res_class, hint.res_class};
+        XSetClassHint(display, window, &classOnly);
+    }
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+}
+
 void MakeWindowAsTheClassicLibrarys()
 {
     SDL_SysWMinfo info;
@@ -84,6 +104,7 @@ void MakeWindowAsTheClassicLibrarys()
         info.info.x11.lock_func();
         Display *display = info.info.x11.display;
         XDeleteProperty(display, info.info.x11.window, XInternAtom(display, DropTarget, False));
+        GiveTheInstanceTheClass(display, info.info.x11.window);
         XFlush(display);
         info.info.x11.unlock_func();
     }

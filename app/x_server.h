@@ -35,7 +35,10 @@ void OutlastWindowSystemRaces();
 // Once the window is up on X11: makes SDL's window what the classic
 // library's is: one that takes no drops (SDL 2 and 3 advertise XdndAware
 // until the program turns their drop events off, which SDL 1.2's interface
-// cannot).
+// cannot), and whose instance name (WM_CLASS) is its class, also on SDL 3
+// started through a dynamic loader. Done once the window is mapped, as SDL
+// gives no earlier moment: a window manager that matches instance names as it
+// maps a window sees SDL 3's (docs/where-it-runs.md).
 void MakeWindowAsTheClassicLibrarys();
 
 // Whether the key is held down on the X server's keyboard, where SDL shows

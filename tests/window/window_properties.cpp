@@ -46,6 +46,18 @@ std::optional<std::string> WindowClass(Display *connection, Window window)
     return name;
 }
 
+std::optional<std::string> WindowInstance(Display *connection, Window window)
+{
+    XClassHint hint = {};
+    if (!XGetClassHint(connection, window, &hint)) {
+        return std::nullopt;
+    }
+    std::string name = hint.res_name != nullptr ? hint.res_name : "";
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return name;
+}
+
 bool ReadSizeLimits(Display *connection, Window window, SizeLimits *limits)
 {
     XSizeHints hints = {};

@@ -23,6 +23,18 @@ TEST_F(WindowSystemTest, AsksForNothingTheClassicLibrarysWindowDoesNot)
     }
 }
 
+// The instance half of WM_CLASS is the class, as the classic library and
+// SDL 2 make it, also on SDL 3, which names it after the file the process
+// runs: the loader's, where the program is started through one (as the
+// stacks in roots of their own are).
+TEST_F(WindowSystemTest, InstanceIsTheClass)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
+    const std::string windowClass =
+        WindowClass(server->connection, window).value_or("(no WM_CLASS)");
+    EXPECT_EQ(WindowInstance(server->connection, window).value_or("(no WM_CLASS)"), windowClass);
+}
+
 // A drag's source that goes away: a file manager that quits or crashes in
 // the middle of a drag. A source that read XdndAware before it went, or
 // that offers its drag to any window, still sends the target its messages;
@@ -58,8 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Escape held down as the program starts, say from the command that started
 // it: SDL 2 and 3 take the first of its repeats, once the window has the
-// keyboard, for a key-down (the classic library knows the key was down). It
-// is no request to quit; pressed again once released, it is.
+// keyboard, for a key-down, as the classic library does where the repeat
+// comes before the keyboard's state. It is no request to quit; pressed again
+// once released, it is.
 TEST_F(WindowSystemTest, AQuitKeyHeldAsTheWindowOpensIsNoRequest)
 {
     // Repeats soon and often, for a second held in the window.
