@@ -34,12 +34,14 @@ STATUS = re.compile(r"\bstatus (\d+)")
 def failure(program):
     """The line the program prints where nothing shows its picture, and its
     status; stops, saying why, where the program does otherwise."""
+    # An environment of the check's own, but for a sanitized build's settings.
+    environment = {name: value for name, value in os.environ.items()
+                   if name.endswith("SAN_OPTIONS")}
+    environment.update({"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": "/nonexistent",
+                        "LANG": "C.UTF-8", "SDL_VIDEODRIVER": "dummy"})
     try:
         ran = subprocess.run([program], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, timeout=30,
-                             env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-                                  "HOME": "/nonexistent", "LANG": "C.UTF-8",
-                                  "SDL_VIDEODRIVER": "dummy"})
+                             stderr=subprocess.PIPE, timeout=30, env=environment)
     except (OSError, subprocess.TimeoutExpired) as error:
         sys.exit("%s on the dummy driver: %s" % (program, error))
     lines = ran.stdout.decode("utf-8", "replace").splitlines()

@@ -321,9 +321,12 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalInTheTerminal, testing::ValuesIn(E
 // decides whether the picture can be seen: a terminal on standard input says
 // nothing of where the text would go, and the text must never go into a
 // pipe. Where it cannot be seen the program writes nothing but its failure
-// line, whatever libcaca driver the user chose (ncurses writes its escape
-// sequences as it starts). No display of any kind, a terminal type the
-// system knows, and no controlling terminal. A terminal type that comes from
+// line, and its reason on standard error, whatever libcaca driver the user
+// chose (ncurses writes its escape sequences as it starts; on a terminal
+// type the system does not know ncurses and slang end the process with
+// words of their own); where it can, the user's driver draws. No display of
+// any kind, a terminal type the system knows unless the user's settings
+// name another, and no controlling terminal. A terminal type that comes from
 // a database of the test's own is drawn on as well: the tests of terminals
 // that cannot place their cursor (window_test.cpp) give their types so.
 struct StandardStreams {
@@ -364,6 +367,7 @@ TEST_P(StandardStreamsTest, OnlyStandardOutputDecidesWhetherTheTextShows)
     options.input = streams.input;
     options.output = streams.output;
     options.newSession = true;
+    options.errorToFile = true;
     ProgramRun run;
     ASSERT_TRUE(StartProgram(&run, ProgramCommand(), options));
     std::string output;
@@ -384,6 +388,14 @@ TEST_P(StandardStreamsTest, OnlyStandardOutputDecidesWhetherTheTextShows)
     EXPECT_EQ(output, "Failed to initialize SDL video\n");
     ASSERT_TRUE(WIFEXITED(run.status)) << DescribeStatus(&run);
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    // The program's reason is the last line; no terminal library ended it.
+    const std::string errors = StandardError(run);
+    const std::vector<std::string> lines = Lines(errors);
+    ASSERT_FALSE(lines.empty()) << "nothing on standard error";
+    EXPECT_EQ(lines.back().rfind("gradient-window: ", 0), 0u) << "standard error: " << errors;
+    for (const char *librarys : {"Error opening terminal", "Unknown terminal"}) {
+        EXPECT_EQ(errors.find(librarys), std::string::npos) << "standard error: " << errors;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -401,6 +413,26 @@ INSTANTIATE_TEST_SUITE_P(
                         Input::Terminal,
                         Output::Pipe,
                         {"CACA_DRIVER=ncurses"},
+                        false},
+        StandardStreams{"UsersNcursesDriverOnATerminal",
+                        Input::Null,
+                        Output::Terminal,
+                        {"CACA_DRIVER=ncurses"},
+                        true},
+        StandardStreams{"UsersSlangDriverOnATerminal",
+                        Input::Null,
+                        Output::Terminal,
+                        {"CACA_DRIVER=slang"},
+                        true},
+        StandardStreams{"UsersNcursesDriverOnAnUnknownTerminal",
+                        Input::Null,
+                        Output::Terminal,
+                        {"CACA_DRIVER=ncurses", "TERM=bogusterm"},
+                        false},
+        StandardStreams{"UsersSlangDriverOnAnUnknownTerminal",
+                        Input::Null,
+                        Output::Terminal,
+                        {"CACA_DRIVER=slang", "TERM=bogusterm"},
                         false}),
     CaseName<StandardStreams>);
 
