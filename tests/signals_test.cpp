@@ -117,7 +117,7 @@ static void Deliver(int number)
 // state, the loop's too: SDL's parachute, which the program does without,
 // would shut SDL down inside the handler. One that came ignored stays
 // ignored.
-class OtherEndingSignal : public testing::TestWithParam<EndingSignal>
+class OtherEndingSignal : public testing::TestWithParam<NamedSignal>
 {
 };
 
@@ -153,9 +153,11 @@ TEST_P(OtherEndingSignal, EndsTheProcessAsByDefaultInEveryState)
     EXPECT_EXIT(ignoredStaysIgnored(), testing::ExitedWithCode(NotNoted), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, OtherEndingSignal, testing::ValuesIn(EndingSignals),
-                         [](const testing::TestParamInfo<EndingSignal> &info) {
-                             return std::string(info.param.name);
+// Every one of them, but the last real-time signal, which qemu-user (the
+// cross builds' tests) keeps for itself; the terminal's tests send that one.
+INSTANTIATE_TEST_SUITE_P(Signals, OtherEndingSignal, testing::ValuesIn(EveryEndingSignal(false)),
+                         [](const testing::TestParamInfo<NamedSignal> &info) {
+                             return info.param.name;
                          });
 
 // A quit signal noted in the loop ends the program as that signal does by

@@ -50,6 +50,18 @@ if [[ -z $suite ]]; then
     suite=${suite% released}
 fi
 archive=$("$source/scripts/suite-root" --archive)
+# The root is made from the archive, and autopkgtest installs into it what
+# the tests need from there: where the archive cannot be reached (no
+# network), the test is skipped, with what apt said when it asked for the
+# suite's release file through this machine's own settings (a proxy, say).
+reached=0
+said=$(timeout 120 /usr/lib/apt/apt-helper -o Acquire::Retries=0 \
+    download-file "${archive%/}/dists/$suite/InRelease" "$work.release" 2>&1) || reached=$?
+rm -f "$work.release"
+if [[ $reached -ne 0 ]]; then
+    echo "skipped: the archive $archive, which the throwaway $suite root is made from, cannot be reached from here: $(grep -m 1 '^E: ' <<< "$said" || echo "apt-helper's status $reached")"
+    exit 77
+fi
 
 # The root, made again after a week. This machine's settings for reaching
 # its archive (a proxy, or release files kept past their dates) go with it.

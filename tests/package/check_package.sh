@@ -10,10 +10,13 @@
 #   lintian            lintian, in its pedantic run with informational and
 #                      experimental tags, says nothing of the .dsc, either
 #                      package or the .changes (a later Debian's lintian
-#                      nothing but that they keep to Debian 12's standards)
+#                      nothing but that they keep to Debian 12's standards),
+#                      but that the snapshot is not signed
 #   release_lintian VERSION
 #                      (WORK its own) the same of a release's packages, built
-#                      in a clone whose commit is tagged vVERSION
+#                      in a clone whose commit is tagged vVERSION and signed
+#                      with the release key, which the source package carries;
+#                      another key is refused
 #   fields VERSION     the packages' versions are VERSION's, or its snapshot's;
 #                      the debug package depends on the program's package at
 #                      that version; Debian's flags were not overridden (-O3)
@@ -88,25 +91,58 @@ LaterReleasesTags='out-of-date-standards-version|older-debian-watch-file-standar
 # one, so that an override would go unused there: the tag is let through,
 # and the docs say why (docs/releases.md).
 UpstreamTags='initial-upload-closes-no-bugs'
+# Only a release is signed (scripts/package --sign, with the release key): a
+# snapshot, never uploaded, comes without the upstream tarball's signature.
+# The tag is let through for snapshots alone; a release without its
+# signature fails.
+SnapshotTags='orig-tarball-missing-upstream-signature'
 
 check_lintian() {
     packages
     lintian_says_nothing
 }
 
-# release_lintian VERSION: (WORK its own) lintian says as little of the
+# release_lintian VERSION: (WORK its own) lintian says nothing of the
 # packages of a release, 1.0-1 say, built in a clone of SOURCE's commit
-# tagged vVERSION, as of a snapshot's: a release's changelog entry is no
-# snapshot's, and lintian reads it otherwise.
+# tagged vVERSION and signed (scripts/package --sign): a release's changelog
+# entry is no snapshot's, and lintian reads it otherwise; its source package
+# carries the upstream tarball's signature, which lintian sees. The release
+# key is the test's own, in a GNUPGHOME of its own, committed in the clone
+# as debian/upstream/signing-key.asc; another key of the test's is refused
+# by scripts/package, naming both fingerprints, before anything is made.
 check_release_lintian() {
-    local version=$1
+    local version=$1 as_tester=(-c user.name=test -c user.email=test@example.org) who said dsc
     . "$(dirname "$0")/builders.sh"
     clone_checked "$source" "$work" clone
-    git -C "$work/clone" -c user.name=test -c user.email=test@example.org \
-        tag --annotate --message="$version" "v$version"
-    "$work/clone/scripts/package" --no-install "$work/build" | tail -n 2 > "$work/packages"
+    export GNUPGHOME=$work/gnupg
+    mkdir -m 700 "$GNUPGHOME"
+    trap 'gpgconf --kill all > /dev/null 2>&1 || true' EXIT
+    for who in release-test other-key; do
+        LC_ALL=C gpg --batch --passphrase '' --quick-generate-key "$who <$who@example.org>" ed25519 sign never \
+            2>> "$work/gpg.log" || { cat "$work/gpg.log"; exit 1; }
+    done
+    gpg --armor --export-options export-minimal --export release-test@example.org \
+        > "$work/clone/debian/upstream/signing-key.asc"
+    git -C "$work/clone" "${as_tester[@]}" commit --quiet -am "the test's release key"
+    git -C "$work/clone" "${as_tester[@]}" tag --annotate --message="$version" "v$version"
+
+    if said=$("$work/clone/scripts/package" --no-install --sign other-key@example.org "$work/refused" 2>&1); then
+        echo "$said"; echo "scripts/package signed with a key that is not the release key"; exit 1
+    fi
+    for who in other-key release-test; do
+        grep -qF "$(gpg --with-colons --list-keys "$who@example.org" | awk -F: '$1 == "fpr" { print $10; exit }')" <<< "$said" ||
+            { echo "$said"; echo "the refusal does not name the fingerprint of $who"; exit 1; }
+    done
+    [[ ! -e $work/refused ]] || { echo "the refused signing left $(ls -A "$work/refused")"; exit 1; }
+    echo "scripts/package refuses another key than the release key, naming both, leaving nothing"
+
+    "$work/clone/scripts/package" --no-install --sign release-test@example.org "$work/build" |
+        tail -n 2 > "$work/packages"
     packages
     [[ $deb == */gradient-window_$version-[0-9]*_*.deb ]] || { echo "no release package: $deb"; exit 1; }
+    dsc=$(dirname "$deb")/gradient-window_$version-1.dsc
+    grep -q " gradient-window_$version.orig.tar.gz.asc$" "$dsc" ||
+        { cat "$dsc"; echo "the release's source package does not carry the tarball's signature"; exit 1; }
     lintian_says_nothing
 }
 
@@ -114,6 +150,12 @@ check_release_lintian() {
 lintian_says_nothing() {
     local said version nothing=nothing
     said=$(LC_ALL=C lintian -EIL +pedantic "$changes" 2>&1 | grep -v '^running with root privileges' || true)
+    if [[ $(basename "$changes") == *git[0-9]* ]] && echo "$said" | grep -qE "^[A-Z]: [^:]+: ($SnapshotTags)( |$)"; then
+        echo "let through, since a snapshot is not signed:"
+        echo "$said" | grep -E "^[A-Z]: [^:]+: ($SnapshotTags)( |$)"
+        said=$(echo "$said" | grep -vE "^[A-Z]: [^:]+: ($SnapshotTags)( |$)" || true)
+        nothing="nothing else"
+    fi
     if echo "$said" | grep -qE "^[A-Z]: [^:]+: ($UpstreamTags)( |$)"; then
         echo "let through, since an upstream package closes no Debian bug:"
         echo "$said" | grep -E "^[A-Z]: [^:]+: ($UpstreamTags)( |$)"

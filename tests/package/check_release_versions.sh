@@ -13,10 +13,11 @@
 # between the two sides, so that apt upgrades each to the next. A shallow
 # clone makes no snapshot. A tag of another version, or NEWS whose top
 # entry is another version, stops the release, naming both. With --sign, a
-# key the test makes in a GNUPGHOME of its own signs the tarball: gpg
-# --verify accepts the signature, and refuses it once the tarball's bytes
-# change; a key gpg cannot sign with stops the release, leaving nothing
-# behind.
+# key the test makes in a GNUPGHOME of its own, committed as the release key
+# (debian/upstream/signing-key.asc), signs the tarball: gpg --verify accepts
+# the signature, and refuses it once the tarball's bytes change. Another key
+# of the test's stops the release, naming both fingerprints, and so does a
+# key gpg cannot sign with; neither leaves anything behind.
 set -euo pipefail
 source=$1 work=$2 version=$3
 . "$(dirname "$0")/builders.sh"
@@ -126,32 +127,52 @@ git -C "$clone" "${as_tagger[@]}" commit --quiet -am "NEWS of another version"
 git -C "$clone" "${as_tagger[@]}" tag --annotate --message="$version" "v$version"
 made news-of-another-version "refused:tag v$version, but;NEWS is $version.98"
 
-# A signed release: a key of the test's own, in its own GNUPGHOME.
+# A signed release: keys of the test's own, in its own GNUPGHOME, the first
+# committed as the release key (debian/upstream/signing-key.asc).
 git -C "$clone" reset --quiet --hard "$commit"
 git -C "$clone" tag --delete "v$version" > /dev/null
 export GNUPGHOME=$work/gnupg
 mkdir -m 700 "$GNUPGHOME"
 trap 'gpgconf --kill all > /dev/null 2>&1 || true' EXIT
-LC_ALL=C gpg --batch --passphrase '' --quick-generate-key "Release Test <release-test@example.org>" ed25519 sign never 2> "$work/gpg.log" ||
-    { cat "$work/gpg.log"; exit 1; }
-"$clone/scripts/release" --sign release-test@example.org "$work/signed" > "$work/signed.log" 2>&1 ||
-    { cat "$work/signed.log"; echo "the signed release failed"; exit 1; }
-tarball=$work/signed/$snapshot
+for who in release-test other-key; do
+    LC_ALL=C gpg --batch --passphrase '' --quick-generate-key "$who <$who@example.org>" ed25519 sign never 2>> "$work/gpg.log" ||
+        { cat "$work/gpg.log"; exit 1; }
+done
+fingerprint() { LC_ALL=C gpg --with-colons --list-keys "$1" | awk -F: '$1 == "fpr" { print $10; exit }'; }
+gpg --armor --export-options export-minimal --export release-test@example.org > "$clone/debian/upstream/signing-key.asc"
+git -C "$clone" "${as_tagger[@]}" commit --quiet -am "the test's release key"
+signed_snapshot=$(snapshot_of '~')
+sign_release() {
+    "$clone/scripts/release" --sign "$1" "$work/signed" > "$work/signed.log" 2>&1 ||
+        { cat "$work/signed.log"; echo "the signed release failed"; exit 1; }
+}
+sign_release release-test@example.org
+tarball=$work/signed/$signed_snapshot
 [[ -s $tarball.asc ]] || { echo "no signature $tarball.asc"; exit 1; }
 LC_ALL=C gpg --batch --verify "$tarball.asc" "$tarball" ||
     { echo "gpg does not accept the signature of $tarball"; exit 1; }
 printf 'x' >> "$tarball"
 ! LC_ALL=C gpg --batch --verify "$tarball.asc" "$tarball" 2> /dev/null ||
     { echo "gpg accepted the signature of a changed tarball"; exit 1; }
-echo "signed: gpg accepts $snapshot.asc, and refuses it for other bytes"
+echo "signed: gpg accepts $signed_snapshot.asc, and refuses it for other bytes"
 
-# A key gpg has no secret of: the release stops, and leaves nothing, not
-# even what an earlier release left in that directory.
-status=0
-"$clone/scripts/release" --sign no-such-key@example.org "$work/signed" > "$work/unsigned.log" 2>&1 || status=$?
-[[ $status -ne 0 ]] || { cat "$work/unsigned.log"; echo "a release was made with a key gpg cannot sign with"; exit 1; }
-grep -qF "could not sign with the key no-such-key@example.org" "$work/unsigned.log" ||
-    { cat "$work/unsigned.log"; echo "the failed signing did not say so"; exit 1; }
-left=$(ls -A "$work/signed")
-[[ -z $left ]] || { echo "a failed signing left: $left"; exit 1; }
-echo "a key gpg cannot sign with stops the release, leaving nothing"
+# refused_signing KEY PHRASE...: the release with KEY stops, saying each
+# phrase, and leaves nothing, not even what an earlier release left in that
+# directory.
+refused_signing() {
+    local key=$1 status=0 phrase left
+    shift
+    "$clone/scripts/release" --sign "$key" "$work/signed" > "$work/refused.log" 2>&1 || status=$?
+    [[ $status -ne 0 ]] || { cat "$work/refused.log"; echo "a release was made with the key $key"; exit 1; }
+    for phrase in "$@"; do
+        grep -qF -- "$phrase" "$work/refused.log" ||
+            { cat "$work/refused.log"; echo "the refused signing with $key did not say '$phrase'"; exit 1; }
+    done
+    left=$(ls -A "$work/signed")
+    [[ -z $left ]] || { echo "the refused signing with $key left: $left"; exit 1; }
+    echo "the key $key stops the release, leaving nothing"
+}
+# Another key than the release key, and one gpg has no secret of.
+refused_signing other-key@example.org "$(fingerprint other-key@example.org)" "$(fingerprint release-test@example.org)"
+sign_release release-test@example.org
+refused_signing no-such-key@example.org "could not sign with the key no-such-key@example.org"

@@ -15,7 +15,8 @@ git -C "$source" ls-files -z | (cd "$source" && tar --null --files-from=- -cf -)
 git -C "$work/copy" init --quiet
 git -C "$work/copy" add --all
 git -C "$work/copy" -c user.name=test -c user.email=test@example.org commit --quiet -m "the tree"
-"$work/copy/scripts/remake-data" > "$work/remake-data.log" 2>&1 ||
+# The packages are there already: a test installs nothing, nor waits for apt.
+"$work/copy/scripts/remake-data" --no-install > "$work/remake-data.log" 2>&1 ||
     { cat "$work/remake-data.log"; exit 1; }
 changed=$(git -C "$work/copy" status --porcelain)
 if [[ -n $changed ]]; then

@@ -7,6 +7,9 @@
 
 #include <signal.h>
 
+#include <string>
+#include <vector>
+
 struct EndingSignal {
     const char *name;
     int number;
@@ -15,12 +18,41 @@ struct EndingSignal {
 // SIGINT and SIGTERM, the quit signals, are left out: once the window is up
 // they are quit requests. The real-time signals are numbered at run time;
 // qemu-user, which runs the cross builds' tests, cannot deliver the last of
-// them, keeping it for itself.
+// them, keeping it for itself. A few of each kind, for the tests that start
+// the program many times for each.
 inline const EndingSignal EndingSignals[] = {
     {"Hangup", SIGHUP},        {"Quit", SIGQUIT},    {"IllegalInstruction", SIGILL},
     {"Abort", SIGABRT},        {"BusError", SIGBUS}, {"FloatingPoint", SIGFPE},
     {"Segmentation", SIGSEGV}, {"User1", SIGUSR1},   {"Pipe", SIGPIPE},
     {"Alarm", SIGALRM},        {"CpuTime", SIGXCPU}, {"RealTime", SIGRTMIN},
 };
+
+struct NamedSignal {
+    std::string name;
+    int number;
+};
+
+// Every signal whose default action ends a process (signal(7)'s "Term" and
+// "Core" signals on Linux), the quit signals and SIGKILL, which no program
+// can take, left out; and each real-time signal from SIGRTMIN to SIGRTMAX,
+// named by its place after SIGRTMIN, but for the last where the test runs
+// under qemu-user (lastRealTime false).
+inline std::vector<NamedSignal> EveryEndingSignal(bool lastRealTime = true)
+{
+    std::vector<NamedSignal> signals = {
+        {"Hangup", SIGHUP},          {"Quit", SIGQUIT},         {"IllegalInstruction", SIGILL},
+        {"Trap", SIGTRAP},           {"Abort", SIGABRT},        {"BusError", SIGBUS},
+        {"FloatingPoint", SIGFPE},   {"User1", SIGUSR1},        {"Segmentation", SIGSEGV},
+        {"User2", SIGUSR2},          {"Pipe", SIGPIPE},         {"Alarm", SIGALRM},
+        {"StackFault", SIGSTKFLT},   {"CpuTime", SIGXCPU},      {"FileSize", SIGXFSZ},
+        {"VirtualAlarm", SIGVTALRM}, {"Profiling", SIGPROF},    {"Poll", SIGPOLL},
+        {"Power", SIGPWR},           {"BadSystemCall", SIGSYS},
+    };
+    const int last = lastRealTime ? SIGRTMAX : SIGRTMAX - 1;
+    for (int number = SIGRTMIN; number <= last; ++number) {
+        signals.push_back({"RealTime" + std::to_string(number - SIGRTMIN), number});
+    }
+    return signals;
+}
 
 #endif

@@ -3,6 +3,7 @@
 // with standard input and output on different kinds of file, where only
 // standard output decides whether the text can be seen.
 
+#include "ending_signals.h"
 #include "files.h"
 #include "program_fixture.h"
 #include "terminal_database.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <sstream>
 
@@ -171,6 +173,45 @@ static testing::AssertionResult SettingsGivenBack(const Terminal &terminal)
            << "the terminal's settings before the program: " << before << "after it: " << after;
 }
 
+// Waits for the text picture the classic library draws: it takes every row
+// but the last, where the cursor stays, with the top-left corner's colour
+// along the top and the bottom-right one's along the bottom. There is no
+// exact picture to compare with, so the wait is for those; what is drawn on
+// the way there is not the picture. Fails at once where the program ended.
+static void WaitForTextPicture(const Terminal &terminal, const Picture &scene)
+{
+    const std::string status = terminal.directory + "/status";
+    const size_t PictureRows = TerminalRows - 1;
+    const int topColour = TerminalColourOf(PixelAt(scene, 0, 0));
+    const int bottomColour = TerminalColourOf(PixelAt(scene, scene.width - 1, scene.height - 1));
+    std::vector<std::string> screen;
+    long blank = 0, cells = 0;
+    std::string plain;
+    const auto drawn = [&] {
+        std::string coloured;
+        terminal.Command({"capture-pane", "-p", "-e", "-t", "program"}, &coloured);
+        terminal.Command({"capture-pane", "-p", "-t", "program"}, &plain);
+        screen = Lines(coloured);
+        blank = 0;
+        cells = 0;
+        for (const std::string &line : Lines(plain)) {
+            cells += TerminalColumns;
+            blank += TerminalColumns - static_cast<long>(line.size()) +
+                     std::count(line.begin(), line.end(), ' ');
+        }
+        return screen.size() >= PictureRows && blank * 5 < cells &&
+               HasColour(screen.front(), topColour) && HasColour(screen.back(), bottomColour);
+    };
+    WaitUntil(StartLimitSeconds, [&] { return drawn() || !ReadTextFile(status).empty(); });
+    ASSERT_EQ(ReadTextFile(status), "") << "the program ended before drawing its picture";
+    ASSERT_GE(screen.size(), PictureRows)
+        << "the picture was not drawn within " << StartLimitSeconds << " s:\n"
+        << plain;
+    ASSERT_LT(blank * 5, cells) << "most of the terminal should hold the picture:\n" << plain;
+    ASSERT_TRUE(HasColour(screen.front(), topColour)) << screen.front();
+    ASSERT_TRUE(HasColour(screen.back(), bottomColour)) << screen.back();
+}
+
 // How the test ends the text picture: Escape, or a signal (number) to the
 // program.
 struct TextPictureEnd {
@@ -217,39 +258,7 @@ TEST_P(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
         return;
     }
 
-    // The picture takes every row but the last, where the cursor stays, with
-    // the top-left corner's colour along the top and the bottom-right one's
-    // along the bottom. There is no exact picture to compare with, so the
-    // wait is for those; what is drawn on the way there is not the picture.
-    const size_t PictureRows = TerminalRows - 1;
-    const int topColour = TerminalColourOf(PixelAt(scene, 0, 0));
-    const int bottomColour = TerminalColourOf(PixelAt(scene, scene.width - 1, scene.height - 1));
-    std::vector<std::string> screen;
-    long blank = 0, cells = 0;
-    std::string plain;
-    const auto drawn = [&] {
-        std::string coloured;
-        terminal.Command({"capture-pane", "-p", "-e", "-t", "program"}, &coloured);
-        terminal.Command({"capture-pane", "-p", "-t", "program"}, &plain);
-        screen = Lines(coloured);
-        blank = 0;
-        cells = 0;
-        for (const std::string &line : Lines(plain)) {
-            cells += TerminalColumns;
-            blank += TerminalColumns - static_cast<long>(line.size()) +
-                     std::count(line.begin(), line.end(), ' ');
-        }
-        return screen.size() >= PictureRows && blank * 5 < cells &&
-               HasColour(screen.front(), topColour) && HasColour(screen.back(), bottomColour);
-    };
-    WaitUntil(StartLimitSeconds, [&] { return drawn() || !ReadTextFile(status).empty(); });
-    ASSERT_EQ(ReadTextFile(status), "") << "the program ended before drawing its picture";
-    ASSERT_GE(screen.size(), PictureRows)
-        << "the picture was not drawn within " << StartLimitSeconds << " s:\n"
-        << plain;
-    EXPECT_LT(blank * 5, cells) << "most of the terminal should hold the picture:\n" << plain;
-    EXPECT_TRUE(HasColour(screen.front(), topColour)) << screen.front();
-    EXPECT_TRUE(HasColour(screen.back(), bottomColour)) << screen.back();
+    ASSERT_NO_FATAL_FAILURE(WaitForTextPicture(terminal, scene));
 
     if (end.signal == 0) {
         ASSERT_TRUE(terminal.Command({"send-keys", "-t", "program", "Escape"}));
@@ -269,6 +278,44 @@ INSTANTIATE_TEST_SUITE_P(Ends, TerminalFallback,
                                          TextPictureEnd{"Interrupt", SIGINT},
                                          TextPictureEnd{"Terminate", SIGTERM}),
                          CaseName<TextPictureEnd>);
+
+// Every other signal that ends a process, sent while the text picture is up,
+// ends the program as it does by default (the shell reports 128 + its
+// number; core dumps are off) and gives the terminal back as it was: its
+// settings, the main screen and its contents, the cursor, the keypad's and
+// the mouse's modes.
+class EndingSignalInTheTerminal : public testing::TestWithParam<NamedSignal>
+{
+};
+
+TEST_P(EndingSignalInTheTerminal, EndsAsByDefaultAndGivesTheTerminalBack)
+{
+    ASSERT_FALSE(TestSetting("GRADIENT_WINDOW_PROGRAM").empty())
+        << "GRADIENT_WINDOW_PROGRAM is not set";
+    if (OnCompat()) {
+        GTEST_SKIP() << "sdl12-compat draws no text picture to signal";
+    }
+    const NamedSignal &ending = GetParam();
+    const Picture &scene = ReferenceScene();
+    ASSERT_FALSE(scene.pixels.empty()) << "cannot read the reference scene";
+    Terminal terminal;
+    std::string stateBefore;
+    ASSERT_NO_FATAL_FAILURE(StartInTerminal(&terminal, {}, &stateBefore));
+    ASSERT_NO_FATAL_FAILURE(WaitForTextPicture(terminal, scene));
+    const pid_t id = std::atoi(ReadTextFile(terminal.directory + "/program-id").c_str());
+    ASSERT_GT(id, 0) << "the program's process id was not written down";
+    ASSERT_EQ(kill(id, ending.number), 0);
+    EXPECT_EQ(WaitForStatus(terminal.directory + "/status", EndLimitSeconds),
+              std::to_string(128 + ending.number) + "\n")
+        << "expected signal " << ending.number << " (" << strsignal(ending.number)
+        << ") to end the program as by default within " << EndLimitSeconds
+        << " s (the status the shell wrote)";
+    EXPECT_EQ(TerminalState(terminal), stateBefore) << "the terminal was not given back as it was";
+    EXPECT_TRUE(SettingsGivenBack(terminal));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalInTheTerminal, testing::ValuesIn(EveryEndingSignal()),
+                         CaseName<NamedSignal>);
 
 // The classic library's text driver draws on standard output, so that alone
 // decides whether the picture can be seen: a terminal on standard input says
