@@ -26,11 +26,14 @@
 // (dlopen without RTLD_GLOBAL); the next definition is then found in the
 // library already loaded, by name.
 
+#include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <link.h>
 #include <sys/resource.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -39,8 +42,6 @@
 
 namespace
 {
-
-using Display = struct _XDisplay;
 
 // What the start has cost so far.
 unsigned long Requests = 0;
@@ -112,16 +113,8 @@ int CountObject(dl_phdr_info *info, size_t, void *count)
 
 } // namespace
 
-// SDL's, Xlib's and libxcb's types, as far as the counts need them.
+// SDL's screen, as far as the counts need it.
 struct SDL_Surface;
-struct _XGC;
-struct _XImage;
-struct xcb_connection_t;
-struct xcb_generic_error_t;
-struct xcb_protocol_request_t;
-struct xcb_void_cookie_t {
-    unsigned int sequence;
-};
 
 extern "C" {
 
@@ -139,11 +132,12 @@ int SDL_Flip(SDL_Surface *screen)
     EndAtFirstFrame();
 }
 
-int XPutImage(Display *display, unsigned long drawable, _XGC *context, _XImage *image, int fromX,
-              int fromY, int toX, int toY, unsigned width, unsigned height)
+int XPutImage(Display *display, Drawable drawable, GC context, XImage *image, int fromX, int fromY,
+              int toX, int toY, unsigned width, unsigned height)
 {
-    static auto *next = Next<int(Display *, unsigned long, _XGC *, _XImage *, int, int, int, int,
-                                 unsigned, unsigned)>("XPutImage", Xlib);
+    static auto *next =
+        Next<int(Display *, Drawable, GC, XImage *, int, int, int, int, unsigned, unsigned)>(
+            "XPutImage", Xlib);
     const int result =
         next(display, drawable, context, image, fromX, fromY, toX, toY, width, height);
     if (!SdlStarted) {

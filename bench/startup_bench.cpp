@@ -515,12 +515,12 @@ static bool ReadCounts(const std::string &line, Costs *costs)
 // it has none.
 static double CallgrindInstructions(const std::string &file)
 {
-    for (const std::string &line : LinesOf(ReadTextFile(file))) {
-        if (line.rfind("summary: ", 0) == 0) {
-            return std::atof(line.c_str() + 9);
-        }
-    }
-    return -1;
+    const std::string summary = "summary: ";
+    const std::vector<std::string> lines = LinesOf(ReadTextFile(file));
+    const auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string &line) {
+        return line.rfind(summary, 0) == 0;
+    });
+    return found != lines.end() ? std::atof(found->c_str() + summary.size()) : -1;
 }
 
 // Starts the row's program once with the counting preload, under callgrind
