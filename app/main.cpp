@@ -4,7 +4,8 @@
 // The picture is computed once at start-up and shown once. The loop then polls
 // without pausing, so the program stays responsive to the very next event.
 // Exit status: 0 after a quit request (SIGINT and SIGTERM are one once the
-// window is up), 1 when no display would show the window: then the fixed
+// window is up), 1 when no display would show the window or the picture
+// cannot be built or shown in it: then the fixed
 // failure line goes to standard output and one line saying why to standard
 // error. Before the window is up a quit signal ends the program as that
 // signal does by default, as every other signal that ends a process does at
@@ -13,6 +14,7 @@
 #include "display_checks.h"
 #include "driver_choice.h"
 #include "events.h"
+#include "failed_start.h"
 #include "scene.h"
 #include "sdl_settings.h"
 #include "signals.h"
@@ -20,13 +22,12 @@
 #include "terminal.h"
 
 #include <cstdio>
+#include <cstdlib>
 
-constexpr const char *ProgramName = "gradient-window";
 // No parachute: SDL's would shut SDL down inside a fatal signal (signals.h).
 constexpr Uint32 SdlSubsystems = SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE;
 constexpr int DisplayDepth = 32;
 constexpr Uint32 DisplayFlags = SDL_SWSURFACE;
-constexpr const char *DisplayFailure = "Failed to initialize SDL video";
 
 // Why no display shows the picture, where SDL has no words for it.
 constexpr const char *NoReasonGiven = "SDL gave no reason";
@@ -37,6 +38,7 @@ constexpr const char *DriverUnseen = "SDL found no display but its %s driver, wh
 constexpr const char *ColoursUnseen =
     "the classic SDL 1.2 cannot compute colours on a display of more than 8 bits a channel";
 constexpr const char *ColourlessSurface = "SDL's display surface maps red, green or blue to black";
+constexpr const char *NoMemoryForThePicture = "there is not enough memory to build the picture";
 
 // A failure's reason, copied: SDL_Quit may free SDL's own words.
 struct Reason {
@@ -158,34 +160,52 @@ static bool ScreenCanBeSeen(bool textShows, Reason *why)
     return false;
 }
 
-static int ReportDisplayFailure(const Reason &why)
-{
-    std::puts(DisplayFailure);
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", ProgramName, why.text);
-    return 1;
-}
-
 int main(int, char **)
 {
-    // Initialisation: SDL started on a display that can show the picture, the
-    // window opened (a failure leaves a null display surface) and drawn. The
-    // terminal's settings are kept before SDL's text driver can take it.
+    // Initialisation: SDL started on a display that can show the picture,
+    // the picture built, the window opened (a failure leaves a null display
+    // surface) and the picture drawn in it. The terminal's settings are kept
+    // before SDL's text driver can take it.
     TakeEndingSignals();
     OpenClosedStandardDescriptors();
     KeepTerminalSettings();
+    GuardTheStart();
     Reason why;
+    // The picture's room is held while SDL starts, and the picture built in
+    // it before the window opens: short of memory, the start fails on the
+    // program's own terms rather than where a library under SDL runs short,
+    // and no window is shown without its picture.
+    void *room = ReserveRoomForTheScene();
+    if (room == nullptr) {
+        return ReportFailedStart(NoMemoryForThePicture);
+    }
     const bool textShows = TerminalCanShowText();
-    if (!StartVideo(textShows, &why)) {
-        return ReportDisplayFailure(why);
+    const bool started = StartVideo(textShows, &why);
+    std::free(room);
+    if (!started) {
+        return ReportFailedStart(why.text);
+    }
+    SDL_Surface *scene = BuildScene();
+    if (scene == nullptr) {
+        SDL_Quit();
+        return ReportFailedStart(NoMemoryForThePicture);
     }
     Screen = SDL_SetVideoMode(SceneWidth, SceneHeight, DisplayDepth, DisplayFlags);
     if (!ScreenCanBeSeen(textShows, &why)) {
+        SDL_FreeSurface(scene);
         SDL_Quit();
-        return ReportDisplayFailure(why);
+        return ReportFailedStart(why.text);
     }
     LeaveQuitSignalsToTheLoop();
-    DrawScene();
+    if (!DrawScene(scene)) {
+        SetReason(&why, SDL_GetError());
+        SDL_FreeSurface(scene);
+        SDL_Quit();
+        EndQuitGrace();
+        return ReportFailedStart(why.text);
+    }
+    SDL_FreeSurface(scene);
+    EndOfTheStart();
 
     // Loop: one immediate poll per iteration, into CurrentEvent.
     while (!QuitRequested()) {

@@ -116,7 +116,9 @@ MadeSettings MakeSdlSettings(bool textShows, bool drawingOnX11)
             }
             holds = softwareAlone && unset;
         } else {
-            holds = unset && RuleHolds(setting.rule, textShows, drawingOnX11);
+            // The text driver's over the user's too (its rule says why).
+            const bool overTheUsers = setting.rule == SettingRule::WithoutTextTerminal;
+            holds = (unset || overTheUsers) && RuleHolds(setting.rule, textShows, drawingOnX11);
         }
         made.made[row] = holds && setenv(setting.name, value, 1) == 0;
     }

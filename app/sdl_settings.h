@@ -3,7 +3,8 @@
 // (SdlSettings), and the functions that make them and take some back.
 //
 // A setting is made only where the user has set none (an empty class setting
-// counts as none), so that a user's own choice always wins. The table is the
+// counts as none), so that a user's own choice wins wherever it can work
+// (the one exception: WithoutTextTerminal). The table is the
 // one list: the program makes what it holds, the start-settings probe of the
 // tests writes down what it names, and a test holds the manual page and
 // where-it-runs.md to it. A new setting is a new row (docs/maintaining.md).
@@ -25,7 +26,9 @@ enum class SettingRule {
     // runtime directory.
     WithoutSessionBus,
     // Where standard output is no terminal that could show the classic
-    // library's text drawing.
+    // library's text drawing, over a value of the user's own too: no
+    // driver's text can be seen there (the program refuses SDL's text
+    // driver), and the user's choice holds wherever it can draw.
     WithoutTextTerminal,
     // Where SDL may draw on X11 (SdlMayDrawOnX11, driver_choice.h). Taken
     // back, and SDL started again, where SDL then draws elsewhere or on a
@@ -85,10 +88,11 @@ inline constexpr SdlSetting SdlSettings[] = {
     // once.
     {"DBUS_SESSION_BUS_ADDRESS", "disabled:", SettingRule::WithoutSessionBus},
 
-    // libcaca's terminal drivers end the whole process inside SDL_Init on a
-    // terminal type they cannot use (none, or one the system does not know).
-    // Its null driver draws nowhere, and the program then refuses the text
-    // driver as it does for any output that cannot show it.
+    // libcaca's terminal drivers (ncurses, slang, a user's choice too) end
+    // the whole process inside SDL_Init on a terminal type they cannot use
+    // (none, or one the system does not know), with their own words and
+    // status. Its null driver draws nowhere, and the program then refuses
+    // the text driver as it does for any output that cannot show it.
     {"CACA_DRIVER", "null", SettingRule::WithoutTextTerminal},
 
     // sdl12-compat shows the software screen through an SDL renderer, and

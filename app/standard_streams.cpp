@@ -22,6 +22,9 @@ void OpenClosedStandardDescriptors()
     }
 }
 
+// The descriptor HideStandardOutput saved, while standard output is hidden.
+static int Hidden = -1;
+
 int HideStandardOutput()
 {
     std::fflush(stdout);
@@ -37,6 +40,7 @@ int HideStandardOutput()
         return -1;
     }
     close(null);
+    Hidden = saved;
     return saved;
 }
 
@@ -46,4 +50,12 @@ void RestoreStandardOutput(int saved)
         dup2(saved, STDOUT_FILENO);
         close(saved);
     }
+    if (saved == Hidden) {
+        Hidden = -1;
+    }
+}
+
+void RestoreHiddenStandardOutput()
+{
+    RestoreStandardOutput(Hidden);
 }

@@ -17,4 +17,8 @@ int HideStandardOutput();
 // Points standard output back where it was; does nothing for -1.
 void RestoreStandardOutput(int saved);
 
+// Points standard output back where it was if it is hidden now, for a start
+// that ends while it is.
+void RestoreHiddenStandardOutput();
+
 #endif

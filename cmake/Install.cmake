@@ -19,7 +19,7 @@ set(APPSTREAM_DEVELOPER_ID example.c_seed_1f16f80d)
 set(APPSTREAM_ID ${APPSTREAM_DEVELOPER_ID}.gradient_window)
 set(APPSTREAM_HOMEPAGE https://c-seed-1f16f80d.example/gradient-window)
 
-# The top entry of NEWS, "gradient-window 1.0 (2026-12-22)": the release's
+# The top entry of NEWS, "gradient-window VERSION (YYYY-MM-DD)": the release's
 # date.
 file(STRINGS ${PROJECT_SOURCE_DIR}/NEWS top LIMIT_COUNT 1)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/NEWS)

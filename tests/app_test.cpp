@@ -202,7 +202,10 @@ using SceneTest = DummyVideo;
 
 TEST_F(SceneTest, DrawsTheReferenceSceneOverTheWholeScreenAndFlipsOnce)
 {
-    DrawScene();
+    SDL_Surface *scene = BuildScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(DrawScene(scene));
+    SDL_FreeSurface(scene);
     EXPECT_EQ(Wrapped.flips, 1);
     EXPECT_EQ(Wrapped.surfacesCreated, 1);
     EXPECT_EQ(Wrapped.surfacesFreed, 1);
@@ -210,14 +213,31 @@ TEST_F(SceneTest, DrawsTheReferenceSceneOverTheWholeScreenAndFlipsOnce)
     EXPECT_TRUE(ShowsTheReferenceScene(PictureOfSurface(Screen)));
 }
 
-TEST_F(SceneTest, WithoutAGradientSkipsTheCopyAndStillFlips)
+// Where SDL cannot copy the picture or show it, DrawScene says so, with
+// SDL's reason, rather than leave a window without its picture.
+TEST_F(SceneTest, SaysWhereSdlCannotCopyOrShowThePicture)
 {
-    SDL_FillRect(Screen, nullptr, 0x00123456);
-    Wrapped.failSurfaceCreation = true;
-    DrawScene();
-    EXPECT_EQ(Wrapped.flips, 1);
-    EXPECT_EQ(PixelWord(Screen, 0, 0) & 0x00FFFFFF, 0x00123456u);
-    EXPECT_EQ(PixelWord(Screen, SceneWidth - 1, SceneHeight - 1) & 0x00FFFFFF, 0x00123456u);
+    struct Fault {
+        const char *name;
+        bool blitFails;
+        bool flipFails;
+        const char *reason;
+    };
+    const Fault faults[] = {
+        {"the copy fails", true, false, "the test made SDL_UpperBlit fail"},
+        {"the flip fails", false, true, "the test made SDL_Flip fail"},
+    };
+    SDL_Surface *scene = BuildScene();
+    ASSERT_NE(scene, nullptr);
+    for (const Fault &fault : faults) {
+        SCOPED_TRACE(fault.name);
+        Wrapped.failBlit = fault.blitFails;
+        Wrapped.failFlip = fault.flipFails;
+        SDL_ClearError();
+        EXPECT_FALSE(DrawScene(scene));
+        EXPECT_STREQ(SDL_GetError(), fault.reason);
+    }
+    SDL_FreeSurface(scene);
 }
 
 // Every key SDL 1.2 has, pressed and released: a key-down ends the program

@@ -7,6 +7,7 @@
 
 #include "ending_signals.h"
 #include "events.h"
+#include "promised_grace.h"
 #include "scene.h"
 #include "signals.h"
 #include "terminal.h"
@@ -176,7 +177,7 @@ TEST(QuitSignalWhileSdlHoldsTheLoop, EndsTheProgramAfterTheGrace)
                 _exit(NotNoted);
             }
             // Longer than the grace: only the program's own alarm ends this.
-            for (unsigned second = 0; second < 3 * QuitGraceSeconds; ++second) {
+            for (unsigned second = 0; second < 3 * PromisedQuitGraceSeconds; ++second) {
                 sleep(1);
             }
             _exit(Noted);
@@ -199,7 +200,7 @@ TEST(QuitSignalSeenByTheLoop, EndsWithStatusZeroHoweverLongTheEndTakes)
             _exit(NotNoted);
         }
         EndQuitGrace();
-        for (unsigned second = 0; second < 2 * QuitGraceSeconds; ++second) {
+        for (unsigned second = 0; second < 2 * PromisedQuitGraceSeconds; ++second) {
             sleep(1);
         }
         _exit(Noted);

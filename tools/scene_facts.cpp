@@ -5,12 +5,12 @@
 // CMake rule, script and test that needs them takes them from its output,
 // never from the headers' text.
 //
-//   width 512
-//   height 512
-//   corner top-left FF0000FF      four lines, clockwise from the top left,
+//   width WIDTH
+//   height HEIGHT
+//   corner top-left RRGGBBAA      four lines, clockwise from the top left,
 //   ...                           each colour 0xRRGGBBAA in hexadecimal
-//   quit-key Escape               a line a key, as keyboards label it
-//   icon-size 16                  a line a size, in pixels a side
+//   quit-key LABEL                a line a key, as keyboards label it
+//   icon-size SIZE                a line a size, in pixels a side
 //
 // It needs nothing of SDL but its key symbols, so that the build compiles it
 // for the machine it builds on, also when it cross-compiles the program

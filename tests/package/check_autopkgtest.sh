@@ -13,7 +13,7 @@
 # autopkgtest's unshare backend; as root, on its chroot backend, in mount
 # and process namespaces of its own, so that its mounts and every process it
 # starts go when it ends. Otherwise it is skipped, saying why. Each test of
-# debian/tests/control must pass.
+# debian/tests/control must have a name (Features: test-name=NAME) and pass.
 set -euo pipefail
 source=$1 package_work=$2 roots=$3 work=$4 suite=${5:-}
 export LC_ALL=C
@@ -114,7 +114,12 @@ else
 fi
 cat "$work/out/summary" 2> /dev/null || true
 [[ $status -eq 0 ]] || { tail -n 60 "$work/log"; echo "autopkgtest failed (status $status), log: $work/log"; exit 1; }
-tests=$(grep -cE '^command[0-9]+ +PASS' "$work/out/summary" || true)
+# Each test by the name debian/tests/control gives it, every test named.
+names=$(sed -n 's/^Features:.*test-name=\([^ ,]*\).*/\1/p' "$source/debian/tests/control")
 expected=$(grep -c '^Test-Command:' "$source/debian/tests/control")
-[[ $tests -eq $expected ]] || { echo "$tests of the $expected tests of debian/tests/control passed"; exit 1; }
-echo "autopkgtest passed in a throwaway $suite root (its $backend backend): $tests tests"
+[[ $(wc -w <<< "$names") -eq $expected ]] ||
+    { echo "of the $expected tests of debian/tests/control, these are named: $names"; exit 1; }
+for name in $names; do
+    grep -qE "^$name +PASS" "$work/out/summary" || { echo "the test $name did not pass"; exit 1; }
+done
+echo "autopkgtest passed in a throwaway $suite root (its $backend backend): $(paste -s -d ' ' <<< "$names")"

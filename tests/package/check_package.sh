@@ -75,16 +75,22 @@ check_build() {
     DESTDIR=$work/installed cmake --install "$build" --prefix /usr > /dev/null
 }
 
-# One source package serves Debian 12 and every release after it, so it keeps
-# to what Debian 12 has: its Policy (Standards-Version), debhelper's compat
-# level 13, the watch file's version 4, and the fields that Debian 12's dpkg
-# does not yet take as the defaults. The lintian of a later Debian names each
-# of those as old; following it would break the build or lintian on Debian 12.
-# Those tags alone are let through there, and only there. (Each lintian
-# knows its own tags only, so they are dropped from its words rather than
-# named to it.) Debian 12 has lintian 2.116; Debian 13 2.122.
+# One source package serves Debian 12 and every release after it. An upload
+# goes to unstable, so the package keeps to unstable's Policy
+# (Standards-Version 4.7.4, which lintian knows from 2.133 on) and has no
+# Priority field (optional is the default); it keeps to what Debian 12's
+# tools need as well: debhelper's compat level 13, the watch file's version
+# 4, and Rules-Requires-Root: no, which Debian 12's dpkg does not yet take as
+# the default. Each lintian names what it holds otherwise; those tags alone
+# are let through, each by the lintians that say it, and only there. (Each
+# lintian knows its own tags only, so they are dropped from its words rather
+# than named to it.) Debian 12 has lintian 2.116; Debian 13 2.122.
+NewerPolicyLintian=2.133
+NewerPolicyTags='newer-standards-version'
+Debian12Lintian=2.117
+Debian12Tags='recommended-field .*Priority'
 LaterReleasesLintian=2.117
-LaterReleasesTags='out-of-date-standards-version|older-debian-watch-file-standard|package-uses-old-debhelper-compat-version|redundant-priority-optional-field|redundant-rules-requires-root-no-field'
+LaterReleasesTags='out-of-date-standards-version|older-debian-watch-file-standard|package-uses-old-debhelper-compat-version|redundant-rules-requires-root-no-field'
 # An upstream package is no upload to Debian: its first entry in
 # debian/changelog closes no bug (no ITP). lintian says so of a package with
 # one entry (the release, or a snapshot on the way to it), and of no later
@@ -150,32 +156,34 @@ check_release_lintian() {
 lintian_says_nothing() {
     local said version nothing=nothing
     said=$(LC_ALL=C lintian -EIL +pedantic "$changes" 2>&1 | grep -v '^running with root privileges' || true)
-    if [[ $(basename "$changes") == *git[0-9]* ]] && echo "$said" | grep -qE "^[A-Z]: [^:]+: ($SnapshotTags)( |$)"; then
-        echo "let through, since a snapshot is not signed:"
-        echo "$said" | grep -E "^[A-Z]: [^:]+: ($SnapshotTags)( |$)"
-        said=$(echo "$said" | grep -vE "^[A-Z]: [^:]+: ($SnapshotTags)( |$)" || true)
-        nothing="nothing else"
-    fi
-    if echo "$said" | grep -qE "^[A-Z]: [^:]+: ($UpstreamTags)( |$)"; then
-        echo "let through, since an upstream package closes no Debian bug:"
-        echo "$said" | grep -E "^[A-Z]: [^:]+: ($UpstreamTags)( |$)"
-        said=$(echo "$said" | grep -vE "^[A-Z]: [^:]+: ($UpstreamTags)( |$)" || true)
-        nothing="nothing else"
-    fi
     version=$(LC_ALL=C lintian --version | sed -n 's/^Lintian v//p')
     [[ -n $version ]] || { echo "lintian --version named no version"; exit 1; }
-    if dpkg --compare-versions "$version" ge "$LaterReleasesLintian"; then
-        echo "lintian $version is a later Debian's; of what it says, these tags are let through:"
-        echo "$said" | grep -E "^[A-Z]: [^:]+: ($LaterReleasesTags)( |$)" || echo "(none)"
-        said=$(echo "$said" | grep -vE "^[A-Z]: [^:]+: ($LaterReleasesTags)( |$)" || true)
-        nothing="nothing else"
-    fi
+    [[ $(basename "$changes") != *git[0-9]* ]] || let_through "since a snapshot is not signed" "$SnapshotTags"
+    let_through "since an upstream package closes no Debian bug" "$UpstreamTags"
+    ! dpkg --compare-versions "$version" lt "$NewerPolicyLintian" ||
+        let_through "since lintian $version predates the Policy of unstable" "$NewerPolicyTags"
+    ! dpkg --compare-versions "$version" lt "$Debian12Lintian" ||
+        let_through "since lintian $version is Debian 12's" "$Debian12Tags"
+    ! dpkg --compare-versions "$version" ge "$LaterReleasesLintian" ||
+        let_through "since lintian $version is a later Debian's than 12" "$LaterReleasesTags"
     if [[ -n $said ]]; then
         echo "lintian on $(basename "$changes") and what it lists:"
         LC_ALL=C lintian -EviIL +pedantic "$changes" 2>&1 | grep -v '^running with root privileges'
         exit 1
     fi
     echo "lintian says $nothing of $(sed -n 's/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* //p' "$changes" | paste -s -d ' ')"
+}
+
+# let_through REASON TAGS: the lines of what lintian said ($said) that give
+# one of TAGS (an extended regular expression of a tag and what follows it)
+# are named, with REASON, and dropped.
+let_through() {
+    local pattern="^[A-Z]: [^:]+: ($2)( |$)"
+    grep -qE "$pattern" <<< "$said" || return 0
+    echo "let through, $1:"
+    grep -E "$pattern" <<< "$said"
+    said=$(grep -vE "$pattern" <<< "$said" || true)
+    nothing="nothing else"
 }
 
 check_fields() {

@@ -2,7 +2,7 @@
 // that come through them: close requests from the middle on, SIGTERM after.
 
 #include "program_fixture.h"
-#include "signals.h"
+#include "promised_grace.h"
 
 #include <X11/keysym.h>
 #include <signal.h>
@@ -111,9 +111,9 @@ INSTANTIATE_TEST_SUITE_P(Floods, CloseRequestInAFlood,
 TEST_F(KeyFlood, TerminateAfterItEndsTheProgram)
 {
     constexpr long Keys = 50000;
-    // The program's grace for its loop (signals.h), then the end of any
-    // program asked to end.
-    constexpr double EndSeconds = QuitGraceSeconds + EndLimitSeconds;
+    // The grace the program promises its loop, then the end of any program
+    // asked to end.
+    constexpr double EndSeconds = PromisedQuitGraceSeconds + EndLimitSeconds;
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
     Display *x = server->connection;
     for (long index = 0; index < Keys; ++index) {

@@ -6,6 +6,7 @@
 #include "ordinary_keys.h"
 
 #include <X11/keysym.h>
+#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,12 +149,70 @@ void ProgramTest::TearDown()
     heldKeys.clear();
     StopProgram(&run);
     if (server->connection != nullptr && programPid > 0) {
-        EXPECT_TRUE(
-            WaitUntil(EndLimitSeconds,
-                      [this] { return !ProcessIsConnected(server->connection, programPid); }))
-            << "the program's connection to the X server outlived it by " << EndLimitSeconds
-            << " s";
+        EXPECT_TRUE(ConnectionEndedWithTheProgram());
     }
+    if (!programMark.empty()) {
+        EXPECT_TRUE(NothingItStartedStillRuns());
+    }
+}
+
+testing::AssertionResult ProgramTest::ConnectionEndedWithTheProgram()
+{
+    if (WaitUntil(EndLimitSeconds,
+                  [this] { return !ProcessIsConnected(server->connection, programPid); })) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << "the program's connection to the X server outlived it by " << EndLimitSeconds << " s";
+}
+
+// The processes whose environment holds the setting, each as its id and
+// command line; the test's own user's alone can be read.
+static std::vector<std::string> ProcessesCarrying(const std::string &setting)
+{
+    std::vector<std::string> found;
+    DIR *processes = opendir("/proc");
+    if (processes == nullptr) {
+        return found;
+    }
+    while (const dirent *process = readdir(processes)) {
+        const std::string entry = process->d_name;
+        if (entry.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const std::string environment = ReadTextFile("/proc/" + entry + "/environ");
+        std::istringstream settings(environment);
+        std::string one;
+        bool carries = false;
+        while (std::getline(settings, one, '\0')) {
+            carries = carries || one == setting;
+        }
+        if (carries) {
+            std::string command = ReadTextFile("/proc/" + entry + "/cmdline");
+            std::replace(command.begin(), command.end(), '\0', ' ');
+            found.push_back(entry + " (" + command + ")");
+        }
+    }
+    closedir(processes);
+    return found;
+}
+
+testing::AssertionResult ProgramTest::NothingItStartedStillRuns()
+{
+    std::vector<std::string> left;
+    if (WaitUntil(EndLimitSeconds, [&] {
+            left = ProcessesCarrying(programMark);
+            return left.empty();
+        })) {
+        return testing::AssertionSuccess();
+    }
+    testing::AssertionResult failure = testing::AssertionFailure();
+    failure << "processes the program started still run " << EndLimitSeconds
+            << " s after it ended:";
+    for (const std::string &process : left) {
+        failure << " " << process;
+    }
+    return failure;
 }
 
 void ProgramTest::StartAndWaitForPicture(const std::vector<std::string> &prefix, double seconds)
@@ -171,6 +230,10 @@ void ProgramTest::StartAndWaitForPicture(XServer *on, const std::vector<std::str
     options.environment = DisplayEnvironment(on->display);
     options.environment.insert(options.environment.end(), usersSettings.begin(),
                                usersSettings.end());
+    static unsigned starts = 0;
+    programMark =
+        "GRADIENT_WINDOW_TEST_RUN=" + std::to_string(getpid()) + "." + std::to_string(++starts);
+    options.environment.push_back(programMark);
     options.errorToFile = keepStandardError;
     ASSERT_TRUE(StartProgram(&run, command, options));
     programPid = run.pid;

@@ -93,8 +93,19 @@ class ProgramTest : public testing::Test
     static void TearDownTestSuite();
     void SetUp() override;
     // Ends the run and fails the test if the program is still connected to
-    // the server EndLimitSeconds later.
+    // the server EndLimitSeconds later, or a process it started (one that
+    // carries the run's mark, ProgramMark, in its environment) still runs.
     void TearDown() override;
+
+    // Waits at most EndLimitSeconds, once the program has ended, until the X
+    // server no longer counts a connection of its process; says how long it
+    // outlived it otherwise.
+    testing::AssertionResult ConnectionEndedWithTheProgram();
+    // Waits at most EndLimitSeconds until no process carries the run's mark,
+    // which every process the program starts inherits (a bus daemon that
+    // libdbus autolaunches for the display, say); names those that do
+    // otherwise.
+    testing::AssertionResult NothingItStartedStillRuns();
 
     // Starts the program, behind the command prefix (valgrind, say), on the
     // given X server, waits for its first frame (WaitForFirstFrame) and fails
@@ -142,6 +153,10 @@ class ProgramTest : public testing::Test
     bool keepStandardError = false;
     ProgramRun run;
     pid_t programPid = -1;
+    // The setting (NAME=VALUE) StartAndWaitForPicture adds to the program's
+    // environment, its own at each start, by which the processes it starts
+    // are known.
+    std::string programMark;
     Window window = NoWindow;
     std::vector<unsigned long> heldKeys;
 };

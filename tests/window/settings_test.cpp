@@ -142,7 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
         StartSettings{"UsersDriversIncludeX11s",
                       {"SDL_VIDEODRIVER=wayland,X11"},
                       Joined(ProgramsWindowSettings, ProgramsDrawingSettings)},
-        StartSettings{"UsersCacaDriver", {"CACA_DRIVER=raw"}, {"CACA_DRIVER=raw"}},
+        // No driver of libcaca's can show the text where standard output is
+        // no terminal: the null one stands in for the user's there.
+        StartSettings{
+            "UsersCacaDriverWithoutATerminal", {"CACA_DRIVER=ncurses"}, {ProgramsTextDriver}},
         StartSettings{"UsersX11Class",
                       {"SDL_VIDEO_X11_WMCLASS=users-own-class"},
                       {"SDL_VIDEO_X11_WMCLASS=users-own-class", "SDL_APP_ID=users-own-class"}},

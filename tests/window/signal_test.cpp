@@ -54,11 +54,7 @@ TEST_F(QuitSignalsInTheLoop, EveryStartEndsWithStatusZeroWhereverTheSignalFindsI
         }
         ASSERT_EQ(kill(run.pid, quit.number), 0);
         ASSERT_NO_FATAL_FAILURE(ExpectCleanExit());
-        ASSERT_TRUE(
-            WaitUntil(EndLimitSeconds,
-                      [this] { return !ProcessIsConnected(server->connection, programPid); }))
-            << "the program's connection to the X server outlived it by " << EndLimitSeconds
-            << " s";
+        ASSERT_TRUE(ConnectionEndedWithTheProgram());
     }
 }
 
@@ -321,11 +317,7 @@ TEST_P(EndingSignalAnywhere, EndsEveryStartAsTheSignalDoesByDefault)
             << "the program did not end within " << EndLimitSeconds << " s of the signal";
         ASSERT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == number)
             << "expected the end by signal " << number << ", got " << DescribeStatus(&run);
-        ASSERT_TRUE(
-            WaitUntil(EndLimitSeconds,
-                      [this] { return !ProcessIsConnected(server->connection, programPid); }))
-            << "the program's connection to the X server outlived it by " << EndLimitSeconds
-            << " s";
+        ASSERT_TRUE(ConnectionEndedWithTheProgram());
     }
 }
 

@@ -4,15 +4,22 @@
 // settings ask for, each once:
 //   GRADIENT_WINDOW_FAULT_SIGNAL=N, GRADIENT_WINDOW_FAULT_AT=CALL
 //     raises signal N as the program first calls CALL: SDL_Init,
+//     SDL_CreateRGBSurface (the program's own call, the scene's gradient;
+//     SDL makes calls of its own inside SDL_Init and SDL_SetVideoMode),
 //     SDL_SetVideoMode; once the window is open (SDL_SetVideoMode answered
-//     with a surface, and SDL makes calls of its own to SDL_CreateRGBSurface
-//     before), SDL_CreateRGBSurface (the scene's gradient), SDL_Flip,
+//     with a surface), SDL_UpperBlit (the copy into the window), SDL_Flip,
 //     SDL_PollEvent; or, for tcsetattr, as soon as a first call inside SDL's
 //     start has changed a terminal's settings (the earliest moment a text
 //     driver holds the terminal). A line "raised N at CALL" is written first.
 //   GRADIENT_WINDOW_FAULT_INIT_FAILS=WORDS
 //     the first SDL_Init fails without starting anything, with WORDS as
 //     SDL's error.
+//   GRADIENT_WINDOW_FAULT_INIT_EXITS=WORDS
+//     the first SDL_Init writes WORDS on standard error and ends the process
+//     with exit(2), as a library under SDL does where it cannot go on.
+//   GRADIENT_WINDOW_FAULT_SURFACES_FAIL=1
+//     every SDL_CreateRGBSurface of the program's own fails, as it does
+//     short of memory, with SDL's words for that.
 // Every call then goes on to the real function.
 
 #include <SDL.h>
@@ -40,7 +47,18 @@ template <typename Function> static Function Real(const char *name)
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
+// Looked up as it is called: the probe is preloaded into the shell that
+// starts the program too, which has no SDL to bind it to.
+static void SetSdlError(const char *words)
+{
+    using SetError = int (*)(const char *, ...);
+    if (const auto setError = reinterpret_cast<SetError>(dlsym(RTLD_DEFAULT, "SDL_SetError"))) {
+        setError("%s", words);
+    }
+}
+
 static bool SdlStarting = false;
+static bool WindowOpening = false;
 static bool WindowOpen = false;
 
 // Raises the signal asked for if call is the one it is asked at, once.
@@ -66,13 +84,12 @@ extern "C" int SDL_Init(Uint32 flags)
     const char *words = std::getenv("GRADIENT_WINDOW_FAULT_INIT_FAILS");
     if (words != nullptr && !failed) {
         failed = true;
-        // Looked up as it is called: the probe is preloaded into the shell
-        // that starts the program too, which has no SDL to bind it to.
-        using SetError = int (*)(const char *, ...);
-        if (const auto setError = reinterpret_cast<SetError>(dlsym(RTLD_DEFAULT, "SDL_SetError"))) {
-            setError("%s", words);
-        }
+        SetSdlError(words);
         return -1;
+    }
+    if (const char *last = std::getenv("GRADIENT_WINDOW_FAULT_INIT_EXITS")) {
+        std::fprintf(stderr, "%s\n", last);
+        std::exit(2);
     }
     RaiseIfAskedAt("SDL_Init");
     SdlStarting = true;
@@ -85,7 +102,9 @@ extern "C" SDL_Surface *SDL_SetVideoMode(int width, int height, int depth, Uint3
 {
     RaiseIfAskedAt("SDL_SetVideoMode");
     using SetVideoMode = SDL_Surface *(*)(int, int, int, Uint32);
+    WindowOpening = true;
     SDL_Surface *screen = Real<SetVideoMode>("SDL_SetVideoMode")(width, height, depth, flags);
+    WindowOpening = false;
     WindowOpen = screen != nullptr;
     return screen;
 }
@@ -93,12 +112,26 @@ extern "C" SDL_Surface *SDL_SetVideoMode(int width, int height, int depth, Uint3
 extern "C" SDL_Surface *SDL_CreateRGBSurface(Uint32 flags, int width, int height, int depth,
                                              Uint32 red, Uint32 green, Uint32 blue, Uint32 alpha)
 {
-    if (WindowOpen) {
+    if (!SdlStarting && !WindowOpening) {
         RaiseIfAskedAt("SDL_CreateRGBSurface");
+        if (std::getenv("GRADIENT_WINDOW_FAULT_SURFACES_FAIL") != nullptr) {
+            SetSdlError("Out of memory");
+            return nullptr;
+        }
     }
     using Create = SDL_Surface *(*)(Uint32, int, int, int, Uint32, Uint32, Uint32, Uint32);
     return Real<Create>("SDL_CreateRGBSurface")(flags, width, height, depth, red, green, blue,
                                                 alpha);
+}
+
+extern "C" int SDL_UpperBlit(SDL_Surface *source, SDL_Rect *sourceRect, SDL_Surface *destination,
+                             SDL_Rect *destinationRect)
+{
+    if (WindowOpen) {
+        RaiseIfAskedAt("SDL_UpperBlit");
+    }
+    using Blit = int (*)(SDL_Surface *, SDL_Rect *, SDL_Surface *, SDL_Rect *);
+    return Real<Blit>("SDL_UpperBlit")(source, sourceRect, destination, destinationRect);
 }
 
 extern "C" int SDL_Flip(SDL_Surface *screen)

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <iostream>
 #include <sstream>
 
 constexpr const char *FailureLine = "Failed to initialize SDL video\n";
@@ -75,19 +76,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StartPhase{"InterruptInSdlsStart", "SDL_Init", SIGINT, true},
                     StartPhase{"TerminateInSdlsStart", "SDL_Init", SIGTERM, true},
                     StartPhase{"TerminateAsTheWindowOpens", "SDL_SetVideoMode", SIGTERM, true},
-                    StartPhase{"InterruptWhileDrawing", "SDL_CreateRGBSurface", SIGINT, false},
-                    StartPhase{"TerminateWhileDrawing", "SDL_CreateRGBSurface", SIGTERM, false},
+                    StartPhase{"InterruptAsThePictureIsBuilt", "SDL_CreateRGBSurface", SIGINT,
+                               true},
+                    StartPhase{"InterruptWhileDrawing", "SDL_UpperBlit", SIGINT, false},
+                    StartPhase{"TerminateWhileDrawing", "SDL_UpperBlit", SIGTERM, false},
                     StartPhase{"TerminateAsThePictureIsShown", "SDL_Flip", SIGTERM, false},
                     StartPhase{"TerminateAtTheFirstPoll", "SDL_PollEvent", SIGTERM, false},
                     StartPhase{"QuitAsTheWindowOpens", "SDL_SetVideoMode", SIGQUIT, true},
-                    StartPhase{"SegmentationFaultWhileDrawing", "SDL_CreateRGBSurface", SIGSEGV,
-                               true},
+                    StartPhase{"SegmentationFaultWhileDrawing", "SDL_UpperBlit", SIGSEGV, true},
                     StartPhase{"BusErrorAtTheFirstPoll", "SDL_PollEvent", SIGBUS, true}),
     CaseName<StartPhase>);
 
 // A start that fails prints the failure line on standard output, one line on
 // standard error saying why (SDL's words, or the program's own where the
-// program refused), and ends with status 1.
+// program refused), and ends with status 1, having shown no window.
 struct FailedStart {
     const char *name = "";
     std::vector<std::string> environment;
@@ -96,6 +98,16 @@ struct FailedStart {
     std::string reason;
     bool exact = false;
 };
+
+static std::string LastLine(const std::string &text)
+{
+    std::istringstream lines(text);
+    std::string line, last;
+    while (std::getline(lines, line)) {
+        last = line;
+    }
+    return last;
+}
 
 class FailedStartTest : public ProgramTest, public testing::WithParamInterface<FailedStart>
 {
@@ -115,6 +127,7 @@ TEST_P(FailedStartTest, PrintsTheFailureLineAndWhyAndEndsWithStatusOne)
         options.environment.insert(options.environment.end(), display.begin(), display.end());
     }
     options.errorToFile = true;
+    WatchForWindows(server->connection);
     ASSERT_TRUE(StartProgram(&run, ProgramCommand(), options));
     std::string output;
     const bool ended = CollectOutputUntilExit(&run, EndSeconds, &output);
@@ -124,12 +137,9 @@ TEST_P(FailedStartTest, PrintsTheFailureLineAndWhyAndEndsWithStatusOne)
     EXPECT_EQ(output, FailureLine);
     ASSERT_TRUE(WIFEXITED(run.status)) << DescribeStatus(&run);
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    EXPECT_EQ(WindowsMappedSinceWatching(server->connection), 0) << "a window was shown";
     // The program's own line is the last; SDL may have said more before it.
-    std::istringstream lines(errors);
-    std::string line, last;
-    while (std::getline(lines, line)) {
-        last = line;
-    }
+    const std::string last = LastLine(errors);
     ASSERT_EQ(last.rfind(ReasonPrefix, 0), 0u) << "standard error: " << errors;
     const std::string reason = last.substr(std::string(ReasonPrefix).size());
     if (start.exact) {
@@ -156,5 +166,174 @@ INSTANTIATE_TEST_SUITE_P(
                     "available",
                     false},
         // The program's words: a driver that shows nothing, named.
-        FailedStart{"DummyDriver", {"SDL_VIDEODRIVER=dummy"}, true, "its dummy driver", false}),
+        FailedStart{"DummyDriver", {"SDL_VIDEODRIVER=dummy"}, true, "its dummy driver", false},
+        // A library under SDL that ends the process as SDL starts (Xlib
+        // short of memory, libcaca's terminal drivers): its words, then the
+        // program's.
+        FailedStart{"LibraryEndsTheStart",
+                    {"GRADIENT_WINDOW_FAULT_INIT_EXITS=the library's own last words"},
+                    true,
+                    "a library under SDL ended the program",
+                    false},
+        // The program's words: short of memory for the picture, which is
+        // built before any window opens.
+        FailedStart{"NoMemoryForThePicture",
+                    {"GRADIENT_WINDOW_FAULT_SURFACES_FAIL=1"},
+                    true,
+                    "not enough memory",
+                    false}),
     CaseName<FailedStart>);
+
+// Short of memory (an address space limited with prlimit --as), the program
+// either shows the exact picture or fails as every failed start does: never
+// a window without its picture. Where SDL itself runs short as it makes the
+// window, the window it made goes with the failure; where the program's
+// picture cannot be built, no window is shown at all (FailedStartTest,
+// NoMemoryForThePicture). The limits run from where the libraries cannot
+// even be loaded, before the program runs (the loader's status 127, or
+// sdl12-compat's "Failed loading SDL2 library." and SIGABRT), to where
+// every stack shows the picture. In between, libX11 may end the program
+// from inside SDL with SIGABRT where a small allocation fails as it queues a
+// request ("xcb_io.c:158: append_pending_request: Assertion `node'
+// failed."): a fault of libX11's own, which no program can keep off.
+constexpr long LimitStepKib = 512;
+constexpr long SmallestLimitKib = 16 * 1024;
+constexpr long LargestLimitKib = 40 * 1024;
+
+// What a run under a limit came to.
+enum class UnderTheLimit { Picture, FailedStart, LibrariesNotLoaded, XlibAsserted, Other };
+
+// Whether the run ended before the program ran: the libraries could not be
+// loaded into the address space.
+static bool LibrariesNotLoaded(ProgramRun *run, const std::string &errors)
+{
+    const bool loader = WIFEXITED(run->status) && WEXITSTATUS(run->status) == 127 &&
+                        errors.find("error while loading shared libraries") != std::string::npos;
+    const bool compat = WIFSIGNALED(run->status) && WTERMSIG(run->status) == SIGABRT &&
+                        errors.find("Failed loading SDL") != std::string::npos;
+    return loader || compat;
+}
+
+static bool XlibAsserted(ProgramRun *run, const std::string &errors)
+{
+    return WIFSIGNALED(run->status) && WTERMSIG(run->status) == SIGABRT &&
+           errors.find("append_pending_request: Assertion `node' failed.") != std::string::npos;
+}
+
+using ShortOfMemory = ProgramTest;
+
+TEST_F(ShortOfMemory, ShowsTheExactPictureOrFails)
+{
+    std::ostringstream outcomes;
+    int pictures = 0, failures = 0;
+    for (long limit = SmallestLimitKib; limit <= LargestLimitKib; limit += LimitStepKib) {
+        const std::string limitName = std::to_string(limit / 1024.0).substr(0, 4) + " MiB";
+        SCOPED_TRACE("address space limited to " + limitName);
+        std::vector<std::string> command = WithoutCoreDumps();
+        command.insert(command.end(), {"prlimit", "--as=" + std::to_string(limit * 1024), "--"});
+        const std::vector<std::string> program = ProgramCommand();
+        command.insert(command.end(), program.begin(), program.end());
+        StartOptions options;
+        options.environment = DisplayEnvironment(server->display);
+        options.errorToFile = true;
+        WatchForWindows(server->connection);
+        ProgramRun limited;
+        ASSERT_TRUE(StartProgram(&limited, command, options));
+        Window shown = NoWindow;
+        const FirstFrame frame =
+            WaitForFirstFrame(server->connection, &limited, StartLimitSeconds, &shown);
+        UnderTheLimit outcome = UnderTheLimit::Other;
+        std::string detail;
+        if (frame == FirstFrame::Shown) {
+            Picture picture;
+            ASSERT_TRUE(GrabWindow(server->connection, shown, &picture));
+            EXPECT_TRUE(ShowsTheReferenceScene(picture));
+            SendCloseRequest(server->connection, shown);
+            ::ExpectCleanExit(&limited);
+            outcome = UnderTheLimit::Picture;
+        } else if (frame == FirstFrame::ProgramEnded) {
+            std::string output;
+            ASSERT_TRUE(CollectOutputUntilExit(&limited, EndLimitSeconds, &output));
+            const std::string errors = StandardError(limited);
+            const int windows = WindowsMappedSinceWatching(server->connection);
+            if (WIFEXITED(limited.status) && WEXITSTATUS(limited.status) == 1 &&
+                output == FailureLine) {
+                outcome = UnderTheLimit::FailedStart;
+                detail = " (" + LastLine(errors) + (windows > 0 ? "; SDL showed a window)" : ")");
+                EXPECT_NE(("\n" + errors).find(std::string("\n") + ReasonPrefix), std::string::npos)
+                    << "no reason on standard error: " << errors;
+            } else if (output.empty() && windows == 0 && LibrariesNotLoaded(&limited, errors)) {
+                outcome = UnderTheLimit::LibrariesNotLoaded;
+            } else if (output.empty() && XlibAsserted(&limited, errors)) {
+                outcome = UnderTheLimit::XlibAsserted;
+            } else {
+                ADD_FAILURE() << "the program ended with " << DescribeStatus(&limited)
+                              << ", having written " << testing::PrintToString(output)
+                              << " and on standard error: " << errors;
+            }
+        } else {
+            ADD_FAILURE() << (frame == FirstFrame::NoWindow ? "no window and no end within "
+                                                            : "a window that never repainted in ")
+                          << StartLimitSeconds << " s";
+        }
+        pictures += outcome == UnderTheLimit::Picture ? 1 : 0;
+        failures += outcome == UnderTheLimit::FailedStart ? 1 : 0;
+        const char *names[] = {"picture", "failed start", "libraries not loaded", "libX11 asserted",
+                               "other"};
+        outcomes << limitName << ": " << names[static_cast<int>(outcome)] << detail << "\n";
+    }
+    std::cout << outcomes.str();
+    // Both outcomes, or the limits no longer reach where the program runs
+    // short.
+    EXPECT_GT(pictures, 0) << outcomes.str();
+    EXPECT_GT(failures, 0) << outcomes.str();
+}
+
+// With no display, the failure line goes to standard output whatever that
+// is; where it cannot be written there (a pipe whose reader has gone, as in
+// gradient-window | true with a quick reader; closed; a full disk) the
+// program still says why on standard error and ends with status 1: a pipe
+// without a reader must not end it by SIGPIPE.
+struct UnwritableOutput {
+    const char *name = "";
+    std::vector<std::string> wrapper; // runs the command after it so
+};
+
+class UnwritableOutputTest : public testing::TestWithParam<UnwritableOutput>
+{
+};
+
+TEST_P(UnwritableOutputTest, StillSaysWhyAndEndsWithStatusOne)
+{
+    ASSERT_FALSE(TestSetting("GRADIENT_WINDOW_PROGRAM").empty())
+        << "GRADIENT_WINDOW_PROGRAM is not set";
+    std::vector<std::string> command = GetParam().wrapper;
+    const std::vector<std::string> program = ProgramCommand();
+    command.insert(command.end(), program.begin(), program.end());
+    StartOptions options;
+    options.errorToFile = true;
+    options.newSession = true;
+    ProgramRun run;
+    ASSERT_TRUE(StartProgram(&run, command, options));
+    std::string output;
+    ASSERT_TRUE(CollectOutputUntilExit(&run, EndSeconds, &output))
+        << "the program kept running; standard error: " << StandardError(run);
+    const std::string errors = StandardError(run);
+    ASSERT_TRUE(WIFEXITED(run.status))
+        << "expected exit status 1, got " << DescribeStatus(&run) << "; standard error: " << errors;
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    EXPECT_EQ(LastLine(errors).rfind(ReasonPrefix, 0), 0u) << "standard error: " << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, UnwritableOutputTest,
+    testing::Values(
+        // The pipe's reader closed before the program starts.
+        UnwritableOutput{"PipeWithoutReader",
+                         {"perl", "-e",
+                          "pipe(my $r, my $w) or die; close $r; open(STDOUT, '>&', $w) or die; "
+                          "exec @ARGV or die",
+                          "--"}},
+        UnwritableOutput{"Closed", {"sh", "-c", "exec \"$@\" >&-", "sh"}},
+        UnwritableOutput{"FullDisk", {"sh", "-c", "exec \"$@\" >/dev/full", "sh"}}),
+    CaseName<UnwritableOutput>);

@@ -219,23 +219,57 @@ INSTANTIATE_TEST_SUITE_P(Answers, IdleWindowTest,
                                          IdleAfter{"AfterOrdinaryInput", Asked::Input}),
                          CaseName<IdleAfter>);
 
-// A normal start and quit adds nothing to standard error. The program is
-// given a runtime directory, as a session has: without one SDL 3, which looks
-// for a Wayland display first, says "error: XDG_RUNTIME_DIR is invalid or not
-// set in the environment." there.
-TEST_F(WindowTest, NothingOnStandardErrorFromStartToEscape)
+// However the program ends, it adds nothing to standard error: a quit key,
+// a close request, a quit signal (noted by its handler, ended through the
+// loop) and a signal that ends it as by default. The program is given a
+// runtime directory, as a session has: without one SDL 3, which looks for a
+// Wayland display first, says "error: XDG_RUNTIME_DIR is invalid or not set
+// in the environment." there.
+struct WayToEnd {
+    const char *name;
+    int signal; // 0: Escape, or a close request
+    bool closeWindow;
+};
+
+class NothingOnStandardError : public ProgramTest, public testing::WithParamInterface<WayToEnd>
 {
+};
+
+TEST_P(NothingOnStandardError, FromStartToEnd)
+{
+    const WayToEnd &end = GetParam();
     const std::string runtime = MakeTemporaryDirectory("runtime");
     ASSERT_FALSE(runtime.empty());
     usersSettings = {"XDG_RUNTIME_DIR=" + runtime};
     keepStandardError = true;
     ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
     TapKey(XK_a);
-    PressKey(XK_Escape);
-    ASSERT_NO_FATAL_FAILURE(ExpectCleanExit());
+    if (end.closeWindow) {
+        SendCloseRequest(server->connection, window);
+    } else if (end.signal != 0) {
+        ASSERT_EQ(kill(run.pid, end.signal), 0);
+    } else {
+        PressKey(XK_Escape);
+    }
+    if (end.signal == SIGHUP) {
+        ASSERT_TRUE(WaitForExit(&run, EndLimitSeconds))
+            << "the program did not end within " << EndLimitSeconds << " s of SIGHUP";
+        EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGHUP)
+            << "expected the end by SIGHUP, got " << DescribeStatus(&run);
+    } else {
+        ASSERT_NO_FATAL_FAILURE(ExpectCleanExit());
+    }
     EXPECT_EQ(StandardError(run), "");
     RemoveTree(runtime);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, NothingOnStandardError,
+                         testing::Values(WayToEnd{"Escape", 0, false},
+                                         WayToEnd{"CloseRequest", 0, true},
+                                         WayToEnd{"Interrupt", SIGINT, false},
+                                         WayToEnd{"Terminate", SIGTERM, false},
+                                         WayToEnd{"Hangup", SIGHUP, false}),
+                         CaseName<WayToEnd>);
 
 struct QuitRequest {
     const char *name;
