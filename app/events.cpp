@@ -4,14 +4,25 @@
 #include "quit_keys.h"
 #include "scene.h"
 #include "signals.h"
+#include "terminal.h"
+
+#include <signal.h>
 
 SDL_Event CurrentEvent;
 
-// Whether the event in CurrentEvent asks the program to end.
+// Whether the event in CurrentEvent asks the program to end. The terminal's
+// interrupt key, which SDL's text driver hands on as a key, does what the
+// terminal would have done with it: SIGINT, a quit request here too, which
+// QuitRequested then sees (unless the program was started with SIGINT
+// ignored, as a terminal's Ctrl+C would find it).
 static bool AsksToEnd()
 {
     switch (CurrentEvent.type) {
     case SDL_KEYDOWN:
+        if (IsTerminalsInterruptKey(CurrentEvent.key.keysym.sym)) {
+            raise(SIGINT);
+            return QuitSignalArrived();
+        }
         return IsQuitKey(CurrentEvent.key.keysym.sym);
     case SDL_QUIT:
         return true;

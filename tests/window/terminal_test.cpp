@@ -212,11 +212,14 @@ static void WaitForTextPicture(const Terminal &terminal, const Picture &scene)
     ASSERT_TRUE(HasColour(screen.back(), bottomColour)) << screen.back();
 }
 
-// How the test ends the text picture: Escape, or a signal (number) to the
-// program.
+// How the test ends the text picture: keys typed into the terminal (tmux's
+// names), or a signal (number) to the program. The one end that also runs
+// on sdl12-compat sees the failure there.
 struct TextPictureEnd {
     const char *name;
     int signal;
+    const char *keys;
+    bool onCompatToo;
 };
 
 class TerminalFallback : public testing::TestWithParam<TextPictureEnd>
@@ -224,16 +227,17 @@ class TerminalFallback : public testing::TestWithParam<TextPictureEnd>
 };
 
 // In a terminal with no display of any kind, the classic library draws the
-// picture as coloured text, and Escape, SIGINT or SIGTERM ends the program,
-// giving the terminal back as it was; sdl12-compat has no text driver, and the
+// picture as coloured text, and Escape, Ctrl+C (which libcaca hands on as a
+// key, the terminal's signals off), SIGINT or SIGTERM ends the program with
+// status 0, giving the terminal back as it was; sdl12-compat has no text driver, and the
 // program says that it cannot show its window.
 TEST_P(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
 {
     ASSERT_FALSE(TestSetting("GRADIENT_WINDOW_PROGRAM").empty())
         << "GRADIENT_WINDOW_PROGRAM is not set";
     const TextPictureEnd &end = GetParam();
-    if (OnCompat() && end.signal != 0) {
-        GTEST_SKIP() << "sdl12-compat draws no text picture to signal";
+    if (OnCompat() && !end.onCompatToo) {
+        GTEST_SKIP() << "sdl12-compat draws no text picture to end";
     }
     const Picture &scene = ReferenceScene();
     ASSERT_FALSE(scene.pixels.empty()) << "cannot read the reference scene";
@@ -261,7 +265,7 @@ TEST_P(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
     ASSERT_NO_FATAL_FAILURE(WaitForTextPicture(terminal, scene));
 
     if (end.signal == 0) {
-        ASSERT_TRUE(terminal.Command({"send-keys", "-t", "program", "Escape"}));
+        ASSERT_TRUE(terminal.Command({"send-keys", "-t", "program", end.keys}));
     } else {
         const pid_t id = std::atoi(ReadTextFile(programId).c_str());
         ASSERT_GT(id, 0) << "the program's process id was not written down";
@@ -274,9 +278,10 @@ TEST_P(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, TerminalFallback,
-                         testing::Values(TextPictureEnd{"Escape", 0},
-                                         TextPictureEnd{"Interrupt", SIGINT},
-                                         TextPictureEnd{"Terminate", SIGTERM}),
+                         testing::Values(TextPictureEnd{"Escape", 0, "Escape", true},
+                                         TextPictureEnd{"CtrlC", 0, "C-c", false},
+                                         TextPictureEnd{"Interrupt", SIGINT, "", false},
+                                         TextPictureEnd{"Terminate", SIGTERM, "", false}),
                          CaseName<TextPictureEnd>);
 
 // Every other signal that ends a process, sent while the text picture is up,
