@@ -291,20 +291,10 @@ INSTANTIATE_TEST_SUITE_P(Ends, TerminalFallback,
 // number; core dumps are off) and gives the terminal back as it was: its
 // settings, the main screen and its contents, the cursor, the keypad's and
 // the mouse's modes.
-class EndingSignalInTheTerminal : public testing::TestWithParam<NamedSignal>
+// One signal of the table: a terminal of its own, the picture in it, the
+// signal, then the status and the terminal.
+static void EndInTheTerminalBy(const NamedSignal &ending, const Picture &scene)
 {
-};
-
-TEST_P(EndingSignalInTheTerminal, EndsAsByDefaultAndGivesTheTerminalBack)
-{
-    ASSERT_FALSE(TestSetting("GRADIENT_WINDOW_PROGRAM").empty())
-        << "GRADIENT_WINDOW_PROGRAM is not set";
-    if (OnCompat()) {
-        GTEST_SKIP() << "sdl12-compat draws no text picture to signal";
-    }
-    const NamedSignal &ending = GetParam();
-    const Picture &scene = ReferenceScene();
-    ASSERT_FALSE(scene.pixels.empty()) << "cannot read the reference scene";
     Terminal terminal;
     std::string stateBefore;
     ASSERT_NO_FATAL_FAILURE(StartInTerminal(&terminal, {}, &stateBefore));
@@ -321,8 +311,22 @@ TEST_P(EndingSignalInTheTerminal, EndsAsByDefaultAndGivesTheTerminalBack)
     EXPECT_TRUE(SettingsGivenBack(terminal));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalInTheTerminal, testing::ValuesIn(EveryEndingSignal()),
-                         CaseName<NamedSignal>);
+// The table in one entry a stack, each signal named where it fails: only the
+// classic library draws the text picture, and the other stacks skip it once.
+TEST(EndingSignalInTheTerminal, EachEndsAsByDefaultAndGivesTheTerminalBack)
+{
+    ASSERT_FALSE(TestSetting("GRADIENT_WINDOW_PROGRAM").empty())
+        << "GRADIENT_WINDOW_PROGRAM is not set";
+    if (OnCompat()) {
+        GTEST_SKIP() << "sdl12-compat draws no text picture to signal";
+    }
+    const Picture &scene = ReferenceScene();
+    ASSERT_FALSE(scene.pixels.empty()) << "cannot read the reference scene";
+    for (const NamedSignal &ending : EveryEndingSignal()) {
+        SCOPED_TRACE(ending.name);
+        EndInTheTerminalBy(ending, scene);
+    }
+}
 
 // The classic library's text driver draws on standard output, so that alone
 // decides whether the picture can be seen: a terminal on standard input says
