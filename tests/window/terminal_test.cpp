@@ -251,10 +251,12 @@ TEST_P(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
         EXPECT_EQ(WaitForStatus(status, EndLimitSeconds), "1\n")
             << "expected the program to end with status 1 (its status, written once it ended)";
         std::string plain;
-        ASSERT_TRUE(terminal.Command({"capture-pane", "-p", "-t", "program"}, &plain));
-        // SDL's own complaints on standard error come first (SDL 3 says that
-        // XDG_RUNTIME_DIR is not set); the program's two lines are the last:
-        // the failure, then why on standard error.
+        // Lines the terminal wrapped are joined again (-J): a reason may be
+        // longer than the terminal is wide.
+        ASSERT_TRUE(terminal.Command({"capture-pane", "-p", "-J", "-t", "program"}, &plain));
+        // SDL's own complaints on standard error come first (SDL 2 and 3 say
+        // that XDG_RUNTIME_DIR is not set); the program's two lines are the
+        // last: the failure, then why on standard error.
         const std::vector<std::string> lines = Lines(plain);
         ASSERT_GE(lines.size(), 2u) << plain;
         EXPECT_EQ(lines[lines.size() - 2], "Failed to initialize SDL video") << plain;
