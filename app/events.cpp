@@ -4,7 +4,10 @@
 #include "quit_keys.h"
 #include "scene.h"
 #include "signals.h"
+#include "terminal.h"
 #include "x_server.h"
+
+#include <signal.h>
 
 #include <iterator>
 
@@ -74,11 +77,19 @@ static void ForgetReleasedKeys()
     }
 }
 
-// Whether the event in CurrentEvent asks the program to end.
+// Whether the event in CurrentEvent asks the program to end. The terminal's
+// interrupt key, which SDL's text driver hands on as a key, does what the
+// terminal would have done with it: SIGINT, a quit request here too, which
+// QuitRequested then sees (unless the program was started with SIGINT
+// ignored, as a terminal's Ctrl+C would find it).
 static bool AsksToEnd()
 {
     switch (CurrentEvent.type) {
     case SDL_KEYDOWN:
+        if (IsTerminalsInterruptKey(CurrentEvent.key.keysym.sym)) {
+            raise(SIGINT);
+            return QuitSignalArrived();
+        }
         return IsQuitKey(CurrentEvent.key.keysym.sym) &&
                !HeldSinceStart(CurrentEvent.key.keysym.sym);
     case SDL_KEYUP:

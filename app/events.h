@@ -13,11 +13,11 @@ extern SDL_Event CurrentEvent;
 // Polls SDL once (SDL_PollEvent), then takes, one by one into CurrentEvent,
 // every event that poll left queued, until one asks the program to end: a
 // key-down of a quit key (IsQuitKey, whatever the modifiers) or SDL's quit
-// event. Events behind that one stay queued. Answers true for such an event,
-// or once a quit signal has arrived (QuitSignalArrived). Exposes are no quit
-// requests: where the events taken held any and none asked to end, the scene
-// is presented again once (PresentSceneAgain); any other event is dropped.
-// Never waits.
+// event; in the text picture, the terminal's interrupt key raises SIGINT
+// (IsTerminalsInterruptKey, terminal.h). Events behind that one stay queued. Answers true for such
+// an event, or once a quit signal has arrived (QuitSignalArrived). Exposes are no quit requests:
+// where the events taken held any and none asked to end, the scene is presented again once
+// (PresentSceneAgain); any other event is dropped. Never waits.
 //
 // Taking all that one poll queued, rather than one event a call, keeps
 // SDL's queue (128 events in SDL 1.2 and sdl12-compat) from filling while

@@ -2,6 +2,8 @@
 
 #include "failed_start.h"
 
+#include "failure_causes.h"
+
 #include "standard_streams.h"
 #include "terminal.h"
 
@@ -26,7 +28,10 @@ int ReportFailedStart(const char *reason)
     sigaction(SIGPIPE, &ignore, nullptr);
     std::puts(FailureLine);
     std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", ProgramName, reason);
+    char why[512];
+    std::snprintf(why, sizeof why, "%s", reason);
+    AddCausesToMend(why, sizeof why);
+    std::fprintf(stderr, "%s: %s\n", ProgramName, why);
     std::fflush(stderr);
     return 1;
 }

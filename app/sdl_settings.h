@@ -70,7 +70,6 @@ inline constexpr SdlSetting SdlSettings[] = {
     // it nothing. libX11 ships one, of comments alone: an empty file would do
     // for Xlib, but libxkbcommon maps the file and cannot map one of no bytes
     // (/dev/null), which SDL 2.26 then lets it report on standard error.
-    // Where the file is missing, both read the locale's table.
     {"XCOMPOSEFILE", "/usr/share/X11/locale/ja/Compose", SettingRule::Always},
 
     // SDL 3 sets up XInput 2 on X11, for relative mouse motion, touch, pens,

@@ -90,6 +90,18 @@ void KeepTerminalSettings()
     del_curterm(cur_term);
 }
 
+bool IsTerminalsInterruptKey(int key)
+{
+    for (const KeptSettings &terminal : Kept) {
+        const termios &settings = terminal.settings;
+        if (terminal.kept && (settings.c_lflag & ISIG) != 0 &&
+            settings.c_cc[VINTR] != _POSIX_VDISABLE && settings.c_cc[VINTR] == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
 static bool SameSettings(const termios &one, const termios &other)
 {
     return one.c_iflag == other.c_iflag && one.c_oflag == other.c_oflag &&

@@ -17,6 +17,13 @@ bool TerminalCanShowText();
 // drawing on it: to be called before SDL starts, for GiveTerminalBack.
 void KeepTerminalSettings();
 
+// Whether the key is the character with which a terminal on the standard
+// descriptors, as KeepTerminalSettings found it, sends SIGINT (Ctrl+C, or
+// what stty intr made it). SDL's text driver turns the terminal's signals
+// off (libcaca's -isig), and the character then reaches the program as a
+// key of that number; no other SDL driver gives a key such a number.
+bool IsTerminalsInterruptKey(int key);
+
 // Where a terminal's settings differ from those KeepTerminalSettings wrote
 // down (SDL's text driver took it), sets them back and, on standard output,
 // leaves the drawing: attributes reset, mouse reporting and the keypad's

@@ -37,6 +37,21 @@
 // "program+settings", with the settings added to its environment, to
 // measure in one run what they change; STARTUP_BENCH_ROUNDS, the rounds of
 // every condition, for a quick look.
+//
+// Every program runs with a runtime directory of the condition's own
+// (XDG_RUNTIME_DIR, mode 0700), as in a desktop session. What the runs write
+// to standard error goes to the file STARTUP_BENCH_RUNS_LOG names, each
+// run's under a line naming it, and to the benchmark's own standard error
+// without it.
+//
+// In the bare X server every row also runs once more with the preload
+// START_COSTS_PRELOAD names (start_costs.cpp), which ends it at its first
+// frame, and once more so under valgrind's callgrind: what the start costs
+// in work, which no load on the machine changes (X requests, round trips,
+// shared objects, page faults and instructions from exec to the first
+// frame), reported as the rows of StartupCosts/bare beside each row's ratio
+// to the floor's. Without the preload they are left out; without valgrind,
+// the instructions.
 
 #include "compositor.h"
 #include "files.h"
@@ -46,11 +61,13 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -62,6 +79,8 @@ constexpr int XRounds = 41;
 constexpr int WaylandRounds = 21;
 constexpr double FrameDeadlineSeconds = 20.0;
 constexpr double DesktopStartSeconds = 20.0;
+// A start under callgrind, which runs it some fifty times slower.
+constexpr double CountedStartSeconds = 300.0;
 
 constexpr const char *ClassicStack = "classic";
 
@@ -79,6 +98,16 @@ struct Runs {
     std::set<std::string> graphicsLibraries; // mapped in any run
 };
 
+// What one start costs in work, from exec to the first frame (start_costs.cpp);
+// negative where not counted.
+struct Costs {
+    double requests = -1;
+    double roundTrips = -1;
+    double objects = -1;
+    double pageFaults = -1;
+    double instructions = -1; // callgrind's
+};
+
 // One row: a program, how it is started, and its runs.
 struct Row {
     std::string name;
@@ -86,6 +115,7 @@ struct Row {
     std::vector<std::string> environment;
     bool x11 = true; // on Wayland, through Xwayland
     Runs runs;
+    Costs costs;
 };
 
 enum class Where { Bare, Desktop, Wayland };
@@ -159,7 +189,7 @@ static std::vector<Stack> StacksFromEnvironment()
 static std::vector<Row> RowsOf(const std::vector<Stack> &stacks, const std::string &program,
                                const std::string &minimal, const std::string &floor, bool wayland)
 {
-    std::vector<Row> rows = {{"floor", {floor}, {}, true, {}}};
+    std::vector<Row> rows = {{"floor", {floor}, {}, true, {}, {}}};
     std::vector<std::string> settings;
     for (const auto &[name, value] : Entries(std::getenv("STARTUP_BENCH_PROGRAM_SETTINGS"))) {
         settings.push_back(name + "=" + value);
@@ -176,16 +206,17 @@ static std::vector<Row> RowsOf(const std::vector<Stack> &stacks, const std::stri
             }
             const std::string name = set ? "program+settings" : "program";
             const std::vector<std::string> &environment = set ? withSettings : stack.environment;
-            rows.push_back({name + "/" + stack.name, command, environment, x11, {}});
+            rows.push_back({name + "/" + stack.name, command, environment, x11, {}, {}});
             // In a desktop's Wayland session DISPLAY is set too, and SDL 2,
             // and SDL 3 on a compositor without the fifo protocol, take
             // Xwayland.
             if (!x11) {
-                rows.push_back({name + "-xwayland/" + stack.name, command, environment, true, {}});
+                rows.push_back(
+                    {name + "-xwayland/" + stack.name, command, environment, true, {}, {}});
             }
         }
         command.back() = minimal;
-        rows.push_back({"minimal/" + stack.name, command, stack.environment, x11, {}});
+        rows.push_back({"minimal/" + stack.name, command, stack.environment, x11, {}, {}});
     }
     return rows;
 }
@@ -288,10 +319,10 @@ static std::string StartDesktop(Where where, Desktop *desktop)
     if (!WatchScreen(desktop->server.connection, &desktop->screen)) {
         return "Xvfb has no DAMAGE extension";
     }
+    desktop->environment.push_back("XDG_RUNTIME_DIR=" + desktop->directory);
     if (where == Where::Bare) {
         return "";
     }
-    desktop->environment.push_back("XDG_RUNTIME_DIR=" + desktop->directory);
     if (!StartSessionBus(desktop)) {
         return "cannot start a session bus";
     }
@@ -368,11 +399,40 @@ static bool ShownInWindowOf(Display *connection, pid_t pid, int x, int y)
            windowX == x && windowY == y;
 }
 
-// Runs the row's program once; "" or what went wrong. On X the next run may
+// Appends what the run wrote to standard error, where it wrote anything, to
+// the runs' log (STARTUP_BENCH_RUNS_LOG), else to the benchmark's own
+// standard error, under a line naming the run.
+static void KeepStandardError(const ProgramRun &run, const std::string &what)
+{
+    const std::string words = StandardError(run);
+    if (words.empty()) {
+        return;
+    }
+    const char *path = std::getenv("STARTUP_BENCH_RUNS_LOG");
+    FILE *log = path != nullptr ? std::fopen(path, "a") : nullptr;
+    std::fprintf(log != nullptr ? log : stderr, "--- %s\n%s", what.c_str(), words.c_str());
+    if (log != nullptr) {
+        std::fclose(log);
+    }
+}
+
+// Starts the row's program with standard error into a file of its own.
+static bool StartRow(ProgramRun *run, const std::vector<std::string> &command,
+                     const std::vector<std::string> &environment)
+{
+    StartOptions options;
+    options.environment = environment;
+    options.errorToFile = true;
+    return StartProgram(run, command, options);
+}
+
+// Runs the row's program once as started, its standard error kept under what
+// (KeepStandardError); "" or what went wrong. On X the next run may
 // start once this one's picture has left the screen; on Wayland the frame
 // sway mapped must also be the picture, at the screen's top left, where the
 // next program's is looked for: so this one's must go again first.
-static std::string TimeFirstFrame(Desktop *desktop, Row *row)
+static std::string TimeFirstFrameOf(Desktop *desktop, Row *row, const std::string &what,
+                                    ProgramRun *started)
 {
     const std::vector<std::string> environment = EnvironmentOf(*desktop, *row);
     const bool wayland = !desktop->compositor.waylandDisplay.empty();
@@ -382,8 +442,8 @@ static std::string TimeFirstFrame(Desktop *desktop, Row *row)
     } else {
         ForgetScreenDrawing(connection, &desktop->screen);
     }
-    ProgramRun run;
-    if (!StartProgram(&run, row->command, environment)) {
+    ProgramRun &run = *started;
+    if (!StartRow(&run, row->command, environment)) {
         return "cannot be started";
     }
     const pid_t pid = run.pid;
@@ -405,6 +465,7 @@ static std::string TimeFirstFrame(Desktop *desktop, Row *row)
     row->runs.peakKibibytes.push_back(peak);
     const std::set<std::string> libraries = GraphicsLibraries(pid);
     row->runs.graphicsLibraries.insert(libraries.begin(), libraries.end());
+    KeepStandardError(run, what);
     StopProgram(&run);
     const bool gone =
         wayland
@@ -416,7 +477,98 @@ static std::string TimeFirstFrame(Desktop *desktop, Row *row)
     return gone ? "" : "left its picture on the screen";
 }
 
-// All the rounds of the condition, in a display of its own; "" or what failed.
+// Runs the row's program once, its standard error kept under what; "" or
+// what went wrong.
+static std::string TimeFirstFrame(Desktop *desktop, Row *row, const std::string &what)
+{
+    ProgramRun run;
+    const std::string failure = TimeFirstFrameOf(desktop, row, what, &run);
+    // Where it failed before it was ended (its file is gone once it was).
+    KeepStandardError(run, what);
+    return failure;
+}
+
+// The number after each of the names in the line, as start_costs.cpp writes
+// it; false where one is missing.
+static bool ReadCounts(const std::string &line, Costs *costs)
+{
+    const std::pair<const char *, double *> counts[] = {{"requests", &costs->requests},
+                                                        {"round-trips", &costs->roundTrips},
+                                                        {"objects", &costs->objects},
+                                                        {"page-faults", &costs->pageFaults}};
+    std::istringstream words(line);
+    std::string name;
+    double value = 0;
+    int read = 0;
+    while (words >> name >> value) {
+        for (const auto &[known, count] : counts) {
+            if (name == known) {
+                *count = value;
+                ++read;
+            }
+        }
+    }
+    return read == static_cast<int>(std::size(counts));
+}
+
+// Callgrind's count of the instructions run, from its output file; -1 where
+// it has none.
+static double CallgrindInstructions(const std::string &file)
+{
+    const std::string summary = "summary: ";
+    const std::vector<std::string> lines = LinesOf(ReadTextFile(file));
+    const auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string &line) {
+        return line.rfind(summary, 0) == 0;
+    });
+    return found != lines.end() ? std::atof(found->c_str() + summary.size()) : -1;
+}
+
+// Starts the row's program once with the counting preload, under callgrind
+// where underCallgrind, and waits until it ends at its first frame; "" or
+// what went wrong. The preload's counts, or callgrind's, go into costs.
+static std::string CountStart(Desktop *desktop, const Row &row, const std::string &preload,
+                              bool underCallgrind, Costs *costs)
+{
+    const std::string directory = MakeTemporaryDirectory("costs");
+    if (directory.empty()) {
+        return "has no directory for its counts";
+    }
+    const std::string countsFile = directory + "/counts";
+    const std::string callgrindFile = directory + "/callgrind";
+    std::vector<std::string> environment = EnvironmentOf(*desktop, row);
+    environment.push_back("START_COSTS_FILE=" + countsFile);
+    environment.push_back("LD_PRELOAD=" + preload);
+    std::vector<std::string> command = row.command;
+    if (underCallgrind) {
+        command.insert(command.begin(), {"valgrind", "--tool=callgrind", "--quiet",
+                                         "--callgrind-out-file=" + callgrindFile});
+    }
+    ProgramRun run;
+    std::string failure;
+    if (!StartRow(&run, command, environment)) {
+        failure = "cannot be started with the counting preload";
+    } else if (!WaitForExit(&run, CountedStartSeconds)) {
+        failure = "did not reach its first frame with the counting preload";
+    } else if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
+        failure = "ended (" + DescribeStatus(&run) + ") with the counting preload";
+    }
+    KeepStandardError(run, "bare/" + row.name + (underCallgrind ? ", callgrind" : ", counts"));
+    if (failure.empty()) {
+        Costs counted;
+        if (underCallgrind) {
+            costs->instructions = CallgrindInstructions(callgrindFile);
+        } else if (ReadCounts(ReadTextFile(countsFile), &counted)) {
+            counted.instructions = costs->instructions;
+            *costs = counted;
+        }
+    }
+    RemoveTree(directory);
+    return failure;
+}
+
+// All the rounds of the condition, in a display of its own, and in the bare
+// X server the costs of each row's start where the preload is given; "" or
+// what failed.
 static std::string Measure(Condition *condition)
 {
     Desktop desktop;
@@ -426,7 +578,29 @@ static std::string Measure(Condition *condition)
     }
     for (int round = 0; round < condition->rounds; ++round) {
         for (Row &row : condition->rows) {
-            const std::string failure = TimeFirstFrame(&desktop, &row);
+            const std::string failure = TimeFirstFrame(&desktop, &row,
+                                                       condition->name + "/" + row.name +
+                                                           ", round " + std::to_string(round + 1));
+            if (!failure.empty()) {
+                return row.name + " " + failure;
+            }
+        }
+    }
+    const char *preload = std::getenv("START_COSTS_PRELOAD");
+    if (condition->where != Where::Bare || preload == nullptr || preload[0] == '\0') {
+        return "";
+    }
+    const bool callgrind = MissingProgram({"valgrind"}).empty();
+    if (!callgrind) {
+        std::fprintf(stderr, "bare: instructions left out, valgrind is not installed\n");
+    }
+    for (Row &row : condition->rows) {
+        for (const bool underCallgrind : {false, true}) {
+            if (underCallgrind && !callgrind) {
+                continue;
+            }
+            const std::string failure =
+                CountStart(&desktop, row, preload, underCallgrind, &row.costs);
             if (!failure.empty()) {
                 return row.name + " " + failure;
             }
@@ -472,6 +646,30 @@ static void ReportRow(benchmark::State &state, const Row &row, const Condition &
             static_cast<double>(peak - Median(classic->runs.peakKibibytes)) / 1024;
     }
     state.SetLabel(Joined(row.runs.graphicsLibraries));
+}
+
+// The row's costs of its start, each also against the floor's.
+static void ReportCosts(benchmark::State &state, const Row &row, const Condition &condition)
+{
+    const Costs &floor = condition.rows.front().costs;
+    for (auto _ : state) {
+        state.SetIterationTime(0);
+    }
+    const std::pair<const char *, std::pair<double, double>> counts[] = {
+        {"requests", {row.costs.requests, floor.requests}},
+        {"round_trips", {row.costs.roundTrips, floor.roundTrips}},
+        {"objects", {row.costs.objects, floor.objects}},
+        {"page_faults", {row.costs.pageFaults, floor.pageFaults}},
+        {"M_instructions", {row.costs.instructions / 1e6, floor.instructions / 1e6}}};
+    for (const auto &[name, values] : counts) {
+        if (values.first < 0) {
+            continue;
+        }
+        state.counters[name] = values.first;
+        if (values.second > 0) {
+            state.counters[std::string(name) + "_x_floor"] = values.first / values.second;
+        }
+    }
 }
 
 // The conditions STARTUP_BENCH_CONDITIONS names, all three without it.
@@ -533,6 +731,19 @@ int main(int argc, char **argv)
             benchmark::RegisterBenchmark(
                 ("StartupToFirstFrame/" + condition.name + "/" + row.name).c_str(),
                 [&row, &condition](benchmark::State &state) { ReportRow(state, row, condition); })
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    for (const Condition &condition : conditions) {
+        for (const Row &row : condition.rows) {
+            if (row.costs.requests < 0) {
+                continue;
+            }
+            benchmark::RegisterBenchmark(
+                ("StartupCosts/" + condition.name + "/" + row.name).c_str(),
+                [&row, &condition](benchmark::State &state) { ReportCosts(state, row, condition); })
                 ->Iterations(1)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);

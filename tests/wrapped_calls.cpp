@@ -2,6 +2,8 @@
 
 #include "wrapped_calls.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <set>
 
@@ -30,6 +32,34 @@ int __real_SDL_Flip(SDL_Surface *screen);
 int __real_SDL_UpperBlit(SDL_Surface *source, SDL_Rect *sourceRect, SDL_Surface *destination,
                          SDL_Rect *destinationRect);
 void __real_SDL_UpdateRect(SDL_Surface *screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h);
+int __real_SDL_PollEvent(SDL_Event *event);
+int __real_SDL_PeepEvents(SDL_Event *events, int count, SDL_eventaction action, Uint32 mask);
+
+// Whether one more call may take events; the first one beyond
+// MostEventCalls fails the test, and it and every later one take nothing.
+static bool EventCallAllowed(const char *call)
+{
+    if (++Wrapped.eventCalls <= MostEventCalls) {
+        return true;
+    }
+    if (Wrapped.eventCalls == MostEventCalls + 1) {
+        ADD_FAILURE() << "expected the loop that takes SDL's events to end, and it made "
+                      << MostEventCalls << " calls to SDL_PollEvent and SDL_PeepEvents, the last "
+                      << call << ", where SDL's queue holds 128 events at most: the test ended it";
+    }
+    return false;
+}
+
+int __wrap_SDL_PollEvent(SDL_Event *event)
+{
+    return EventCallAllowed("SDL_PollEvent") ? __real_SDL_PollEvent(event) : 0;
+}
+
+int __wrap_SDL_PeepEvents(SDL_Event *events, int count, SDL_eventaction action, Uint32 mask)
+{
+    return EventCallAllowed("SDL_PeepEvents") ? __real_SDL_PeepEvents(events, count, action, mask)
+                                              : 0;
+}
 
 void *__wrap_malloc(size_t size)
 {

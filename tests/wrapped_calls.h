@@ -20,7 +20,15 @@ struct WrappedCalls {
     int surfaceRequests = 0;          // SDL_CreateRGBSurface calls seen, failed or not
     int surfacesCreated = 0;          // surfaces SDL_CreateRGBSurface handed out
     int surfacesFreed = 0;            // of those, how many reached SDL_FreeSurface
+    long eventCalls = 0;              // SDL_PollEvent and SDL_PeepEvents calls seen
 };
+
+// How many calls that take events from SDL's queue a test may make, far
+// beyond what any test queues (SDL 1.2's queue holds 128 events at most):
+// where a loop makes more it does not end, and the wrappers end it, failing
+// the test at once with what it waited for, rather than spin until ctest's
+// time limit.
+constexpr long MostEventCalls = 100000;
 
 // Resets every counter and switch.
 void ResetWrappedCalls();

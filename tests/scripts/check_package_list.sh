@@ -18,18 +18,28 @@ mkdir -p "$work"
 listed='base-files ii 12.4
 libc6:amd64 ii 2.36-9
 zlib1g:amd64 ii 1:1.2.13.dfsg-1'
-# change WORDS: a change to the list made holding dpkg's lock for a second.
-change() { printf 'flock "$DPKG_ADMINDIR/lock" sh -c %q' "$1; sleep 1"; }
+# change WORDS: a change to the list made holding dpkg's lock for a second,
+# a lock of fcntl's as dpkg takes it; outside_change: the same under a lock
+# of flock's, as a tool of another kind may take it.
+change() {
+    printf 'python3 -c %q "$DPKG_ADMINDIR/lock" %q' \
+        'import fcntl, subprocess, sys; lock = open(sys.argv[1], "r+"); fcntl.lockf(lock, fcntl.LOCK_EX); subprocess.run(["sh", "-c", sys.argv[2]], check=True)' \
+        "$1; sleep 1"
+}
+outside_change() { printf 'flock "$DPKG_ADMINDIR/lock" sh -c %q' "$1; sleep 1"; }
 install=$(change 'echo "intruder:amd64 ii 1.0" >> "$list"')
 remove=$(change 'sed -i "/^zlib1g:/d" "$list"')
 upgrade=$(change 'sed -i "s/^libc6:amd64 ii .*/libc6:amd64 ii 2.36-10/" "$list"')
-outsider=$(change 'echo "outsider:amd64 ii 2.0" >> "$list"')
+outsider=$(outside_change 'echo "outsider:amd64 ii 2.0" >> "$list"')
 # A step that takes its time, so that it can be interrupted; it writes down
 # the process that lingers.
 linger='sleep 60 & echo $! > "$case_work/lingering"; wait'
 # A step during which another program changes the list: it waits for the
 # change (which "outside" makes) to be done.
 meanwhile='echo > "$case_work/ready"; until [[ -e $case_work/done ]]; do sleep 0.1; done'
+# Once the guard has seen the step's own change give dpkg's lock up: changes
+# within the same twentieth of a second cannot be told apart.
+given_up='until grep -q "^gone " build/logs/packages.holders; do sleep 0.1; done'
 
 # tree CASE PACKAGES-STEP CHECKS-STEP: a copy of scripts/test in a tree of
 # its own, its two steps' stand-ins doing what they are given.
@@ -130,12 +140,12 @@ a later step removes|exit 0|$remove||1|$failed|  removed:   zlib1g:amd64 1:1.2.1
 a later step upgrades|exit 0|$upgrade||1|$failed|  changed:   libc6:amd64 2.36-9 (state ii) to 2.36-10 (state ii), ...
 a later step installs and fails|exit 0|$install; exit 1||1|$failed|$installed
 another program installs during a step|exit 0|$meanwhile|outside|0|  the machine's packages: another program changed outsider:amd64 ...|$another|  installed: outsider:amd64 2.0 (state ii), ...
-a step installs while another program does too|exit 0|$install; $meanwhile|outside|1|$failed|$installed|$another|  installed: outsider:amd64 2.0 (state ii), ...
+a step installs while another program does too|exit 0|$install; $given_up; $meanwhile|outside|1|$failed|$installed|$another|  installed: outsider:amd64 2.0 (state ii), ...
 TABLE
 
 # Each change names the process that made it: the suite's flock, the step
 # it ran in; the other program's flock, not the suite's.
-for text in "$by_suite" "in the step checks: flock"; do
+for text in "$by_suite" "in the step checks: " "fcntl.lockf"; do
     grep -F "intruder:amd64" <<< "$said" | grep -qF "$text" ||
         { echo "$said"; echo "the suite's change: expected '$text' on its line"; exit 1; }
 done

@@ -61,7 +61,24 @@ TEST_F(InputFlood, HundredThousandEventsLeaveItUpAndItsMemoryFlat)
         EXPECT_LE(after - before, AllowedGrowthKibibytes);
     }
 
-    PressKey(XK_Escape);
+    // SDL drops what comes to its full queue, and a loaded machine may hold
+    // the program back while the last of the flood still comes in: Escape is
+    // pressed again (released in between) each second until the program
+    // ends. A program that loses an Escape SDL delivered loses every one.
+    const Clock::time_point asked = Clock::now();
+    int presses = 0;
+    bool ended = false;
+    while (!ended && SecondsSince(asked) < EndLimitSeconds) {
+        if (presses > 0) {
+            ReleaseKey(XK_Escape);
+        }
+        PressKey(XK_Escape);
+        ++presses;
+        ended = WaitForExit(&run, 1.0);
+    }
+    ASSERT_TRUE(ended) << "expected the program to end, and it was still running "
+                       << EndLimitSeconds << " s after the first of " << presses
+                       << " Escape presses, one a second";
     ASSERT_NO_FATAL_FAILURE(ExpectCleanExit());
 }
 

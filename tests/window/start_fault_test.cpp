@@ -97,6 +97,8 @@ struct FailedStart {
     // The reason is exactly this, or holds it where exact is false.
     std::string reason;
     bool exact = false;
+    // A command that runs the program (prlimit, say).
+    std::vector<std::string> runner;
 };
 
 static std::string LastLine(const std::string &text)
@@ -128,7 +130,10 @@ TEST_P(FailedStartTest, PrintsTheFailureLineAndWhyAndEndsWithStatusOne)
     }
     options.errorToFile = true;
     WatchForWindows(server->connection);
-    ASSERT_TRUE(StartProgram(&run, ProgramCommand(), options));
+    std::vector<std::string> command = start.runner;
+    const std::vector<std::string> program = ProgramCommand();
+    command.insert(command.end(), program.begin(), program.end());
+    ASSERT_TRUE(StartProgram(&run, command, options));
     std::string output;
     const bool ended = CollectOutputUntilExit(&run, EndSeconds, &output);
     const std::string errors = StandardError(run);
@@ -158,15 +163,35 @@ INSTANTIATE_TEST_SUITE_P(
                     {"GRADIENT_WINDOW_FAULT_INIT_FAILS=the probe made SDL_Init fail"},
                     true,
                     "the probe made SDL_Init fail",
-                    true},
+                    true,
+                    {}},
         // SDL's own words: the driver asked for has no display.
         FailedStart{"NoX11Display",
                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + UnusedDisplay()},
                     false,
                     "available",
-                    false},
+                    false,
+                    {}},
+        // SDL's words or the program's, and the cause a user can mend:
+        // no display named at all (SDL 2 finds its offscreen driver, SDL 3
+        // says "No available video device", the classic library finds its
+        // text driver with no terminal to draw in); too few files to reach
+        // the display there is (SDL 2 finds its offscreen driver, the others
+        // cannot open it).
+        FailedStart{"NoDisplayNamed",
+                    {},
+                    false,
+                    "; the environment names no display (DISPLAY and WAYLAND_DISPLAY are unset)",
+                    false,
+                    {}},
+        FailedStart{"TooFewFiles",
+                    {},
+                    true,
+                    "; open files are limited to 5 (ulimit -n)",
+                    false,
+                    {"prlimit", "--nofile=5", "--"}},
         // The program's words: a driver that shows nothing, named.
-        FailedStart{"DummyDriver", {"SDL_VIDEODRIVER=dummy"}, true, "its dummy driver", false},
+        FailedStart{"DummyDriver", {"SDL_VIDEODRIVER=dummy"}, true, "its dummy driver", false, {}},
         // A library under SDL that ends the process as SDL starts (Xlib
         // short of memory, libcaca's terminal drivers): its words, then the
         // program's.
@@ -174,14 +199,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {"GRADIENT_WINDOW_FAULT_INIT_EXITS=the library's own last words"},
                     true,
                     "a library under SDL ended the program",
-                    false},
+                    false,
+                    {}},
         // The program's words: short of memory for the picture, which is
         // built before any window opens.
         FailedStart{"NoMemoryForThePicture",
                     {"GRADIENT_WINDOW_FAULT_SURFACES_FAIL=1"},
                     true,
                     "not enough memory",
-                    false}),
+                    false,
+                    {}}),
     CaseName<FailedStart>);
 
 // Short of memory (an address space limited with prlimit --as), the program
@@ -260,6 +287,9 @@ TEST_F(ShortOfMemory, ShowsTheExactPictureOrFails)
                 output == FailureLine) {
                 outcome = UnderTheLimit::FailedStart;
                 detail = " (" + LastLine(errors) + (windows > 0 ? "; SDL showed a window)" : ")");
+                // SDL's words seldom say that memory ran short.
+                EXPECT_NE(LastLine(errors).find("(ulimit -v)"), std::string::npos)
+                    << "the reason does not name the limit: " << errors;
                 EXPECT_NE(("\n" + errors).find(std::string("\n") + ReasonPrefix), std::string::npos)
                     << "no reason on standard error: " << errors;
             } else if (output.empty() && windows == 0 && LibrariesNotLoaded(&limited, errors)) {

@@ -212,11 +212,14 @@ static void WaitForTextPicture(const Terminal &terminal, const Picture &scene)
     ASSERT_TRUE(HasColour(screen.back(), bottomColour)) << screen.back();
 }
 
-// How the test ends the text picture: Escape, or a signal (number) to the
-// program.
+// How the test ends the text picture: keys typed into the terminal (tmux's
+// names), or a signal (number) to the program. The one end that also runs
+// on sdl12-compat sees the failure there.
 struct TextPictureEnd {
     const char *name;
     int signal;
+    const char *keys;
+    bool onCompatToo;
 };
 
 class TerminalFallback : public testing::TestWithParam<TextPictureEnd>
@@ -224,16 +227,17 @@ class TerminalFallback : public testing::TestWithParam<TextPictureEnd>
 };
 
 // In a terminal with no display of any kind, the classic library draws the
-// picture as coloured text, and Escape, SIGINT or SIGTERM ends the program,
-// giving the terminal back as it was; sdl12-compat has no text driver, and the
+// picture as coloured text, and Escape, Ctrl+C (which libcaca hands on as a
+// key, the terminal's signals off), SIGINT or SIGTERM ends the program with
+// status 0, giving the terminal back as it was; sdl12-compat has no text driver, and the
 // program says that it cannot show its window.
 TEST_P(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
 {
     ASSERT_FALSE(TestSetting("GRADIENT_WINDOW_PROGRAM").empty())
         << "GRADIENT_WINDOW_PROGRAM is not set";
     const TextPictureEnd &end = GetParam();
-    if (OnCompat() && end.signal != 0) {
-        GTEST_SKIP() << "sdl12-compat draws no text picture to signal";
+    if (OnCompat() && !end.onCompatToo) {
+        GTEST_SKIP() << "sdl12-compat draws no text picture to end";
     }
     const Picture &scene = ReferenceScene();
     ASSERT_FALSE(scene.pixels.empty()) << "cannot read the reference scene";
@@ -247,10 +251,12 @@ TEST_P(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
         EXPECT_EQ(WaitForStatus(status, EndLimitSeconds), "1\n")
             << "expected the program to end with status 1 (its status, written once it ended)";
         std::string plain;
-        ASSERT_TRUE(terminal.Command({"capture-pane", "-p", "-t", "program"}, &plain));
-        // SDL's own complaints on standard error come first (SDL 3 says that
-        // XDG_RUNTIME_DIR is not set); the program's two lines are the last:
-        // the failure, then why on standard error.
+        // Lines the terminal wrapped are joined again (-J): a reason may be
+        // longer than the terminal is wide.
+        ASSERT_TRUE(terminal.Command({"capture-pane", "-p", "-J", "-t", "program"}, &plain));
+        // SDL's own complaints on standard error come first (SDL 2 and 3 say
+        // that XDG_RUNTIME_DIR is not set); the program's two lines are the
+        // last: the failure, then why on standard error.
         const std::vector<std::string> lines = Lines(plain);
         ASSERT_GE(lines.size(), 2u) << plain;
         EXPECT_EQ(lines[lines.size() - 2], "Failed to initialize SDL video") << plain;
@@ -261,7 +267,7 @@ TEST_P(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
     ASSERT_NO_FATAL_FAILURE(WaitForTextPicture(terminal, scene));
 
     if (end.signal == 0) {
-        ASSERT_TRUE(terminal.Command({"send-keys", "-t", "program", "Escape"}));
+        ASSERT_TRUE(terminal.Command({"send-keys", "-t", "program", end.keys}));
     } else {
         const pid_t id = std::atoi(ReadTextFile(programId).c_str());
         ASSERT_GT(id, 0) << "the program's process id was not written down";
@@ -274,9 +280,10 @@ TEST_P(TerminalFallback, DrawsThePictureAsTextOrReportsThatItCannot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, TerminalFallback,
-                         testing::Values(TextPictureEnd{"Escape", 0},
-                                         TextPictureEnd{"Interrupt", SIGINT},
-                                         TextPictureEnd{"Terminate", SIGTERM}),
+                         testing::Values(TextPictureEnd{"Escape", 0, "Escape", true},
+                                         TextPictureEnd{"CtrlC", 0, "C-c", false},
+                                         TextPictureEnd{"Interrupt", SIGINT, "", false},
+                                         TextPictureEnd{"Terminate", SIGTERM, "", false}),
                          CaseName<TextPictureEnd>);
 
 // Every other signal that ends a process, sent while the text picture is up,
@@ -284,20 +291,10 @@ INSTANTIATE_TEST_SUITE_P(Ends, TerminalFallback,
 // number; core dumps are off) and gives the terminal back as it was: its
 // settings, the main screen and its contents, the cursor, the keypad's and
 // the mouse's modes.
-class EndingSignalInTheTerminal : public testing::TestWithParam<NamedSignal>
+// One signal of the table: a terminal of its own, the picture in it, the
+// signal, then the status and the terminal.
+static void EndInTheTerminalBy(const NamedSignal &ending, const Picture &scene)
 {
-};
-
-TEST_P(EndingSignalInTheTerminal, EndsAsByDefaultAndGivesTheTerminalBack)
-{
-    ASSERT_FALSE(TestSetting("GRADIENT_WINDOW_PROGRAM").empty())
-        << "GRADIENT_WINDOW_PROGRAM is not set";
-    if (OnCompat()) {
-        GTEST_SKIP() << "sdl12-compat draws no text picture to signal";
-    }
-    const NamedSignal &ending = GetParam();
-    const Picture &scene = ReferenceScene();
-    ASSERT_FALSE(scene.pixels.empty()) << "cannot read the reference scene";
     Terminal terminal;
     std::string stateBefore;
     ASSERT_NO_FATAL_FAILURE(StartInTerminal(&terminal, {}, &stateBefore));
@@ -314,8 +311,22 @@ TEST_P(EndingSignalInTheTerminal, EndsAsByDefaultAndGivesTheTerminalBack)
     EXPECT_TRUE(SettingsGivenBack(terminal));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalInTheTerminal, testing::ValuesIn(EveryEndingSignal()),
-                         CaseName<NamedSignal>);
+// The table in one entry a stack, each signal named where it fails: only the
+// classic library draws the text picture, and the other stacks skip it once.
+TEST(EndingSignalInTheTerminal, EachEndsAsByDefaultAndGivesTheTerminalBack)
+{
+    ASSERT_FALSE(TestSetting("GRADIENT_WINDOW_PROGRAM").empty())
+        << "GRADIENT_WINDOW_PROGRAM is not set";
+    if (OnCompat()) {
+        GTEST_SKIP() << "sdl12-compat draws no text picture to signal";
+    }
+    const Picture &scene = ReferenceScene();
+    ASSERT_FALSE(scene.pixels.empty()) << "cannot read the reference scene";
+    for (const NamedSignal &ending : EveryEndingSignal()) {
+        SCOPED_TRACE(ending.name);
+        EndInTheTerminalBy(ending, scene);
+    }
+}
 
 // The classic library's text driver draws on standard output, so that alone
 // decides whether the picture can be seen: a terminal on standard input says
@@ -500,3 +511,84 @@ INSTANTIATE_TEST_SUITE_P(
         SignalInTheTerminal{"AbortInTheLoop", "SDL_PollEvent", SIGABRT, "134\n"}),
     CaseName<SignalInTheTerminal>);
 #endif
+
+// The process's state letter in /proc (R, S, T for stopped...), or '?' where
+// it has gone.
+static char ProcessState(pid_t id)
+{
+    const std::string stat = ReadTextFile("/proc/" + std::to_string(id) + "/stat");
+    const size_t closing = stat.rfind(") ");
+    return closing == std::string::npos || closing + 2 >= stat.size() ? '?' : stat[closing + 2];
+}
+
+// The program as a background job of an interactive shell (bash, with job
+// control) whose terminal stops a background process that changes its
+// settings: SIGTTOU and SIGTTIN at their defaults, as a shell in a terminal
+// emulator has them (tmux's children inherit them ignored, which would hide
+// a stop). The shell changes the terminal's settings after the program kept
+// them, so that a signal that ends the program finds the terminal taken and
+// gives it back from the background. SIGHUP then ends the job as it does by
+// default: it is never left stopped.
+TEST(BackgroundJob, EndsOnASignalAndIsNeverLeftStopped)
+{
+    ASSERT_FALSE(TestSetting("GRADIENT_WINDOW_PROGRAM").empty())
+        << "GRADIENT_WINDOW_PROGRAM is not set";
+    XServer display;
+    ASSERT_TRUE(StartXServer(&display)) << "cannot start Xvfb";
+    Terminal terminal;
+    ASSERT_FALSE(terminal.directory.empty());
+    ASSERT_TRUE(StartProgram(&terminal.server, {"tmux", "-D", "-S", terminal.socket}, {}, true));
+    ASSERT_TRUE(WaitUntil(StartLimitSeconds, [&] { return Listens(terminal.socket); }))
+        << "the terminal server did not listen within " << StartLimitSeconds << " s ("
+        << DescribeStatus(&terminal.server) << ")";
+    const std::string programId = terminal.directory + "/program-id";
+    const std::string seen = terminal.directory + "/seen";
+    const std::string shell = "env --default-signal=TTOU,TTIN,TSTP PS1='$ ' bash --norc "
+                              "--noprofile -i";
+    ASSERT_TRUE(terminal.Command({"new-session", "-d", "-s", "program", "-x",
+                                  std::to_string(TerminalColumns), "-y",
+                                  std::to_string(TerminalRows), shell}));
+    // The program starts with the terminal's echo off; once the test has seen
+    // it connect to the display, and so keep those settings, echo comes back
+    // on and cat waits in the foreground.
+    std::vector<std::string> program = {"env", "DISPLAY=" + display.display};
+    const std::vector<std::string> command = ProgramCommand();
+    program.insert(program.end(), command.begin(), command.end());
+    const std::string line = "stty -echo; " + ShellCommand(program) + " & echo $! > '" + programId +
+                             "'; until [ -e '" + seen + "' ]; do sleep 0.1; done; stty echo; cat";
+    ASSERT_TRUE(terminal.Command({"send-keys", "-t", "program", "-l", line}));
+    ASSERT_TRUE(terminal.Command({"send-keys", "-t", "program", "Enter"}));
+    pid_t id = 0;
+    ASSERT_TRUE(WaitUntil(StartLimitSeconds,
+                          [&] {
+                              id = std::atoi(ReadTextFile(programId).c_str());
+                              return id > 0 && ProcessIsConnected(display.connection, id);
+                          }))
+        << "the background job did not connect to the display within " << StartLimitSeconds
+        << " s (its process id: " << id << ")";
+    ASSERT_TRUE(WriteTextFile(seen, "seen\n"));
+    // The shell has turned echo on again once cat reads the terminal in the
+    // foreground.
+    ASSERT_TRUE(WaitUntil(AnswerLimitSeconds,
+                          [&] {
+                              std::string foreground;
+                              terminal.Command({"display-message", "-p", "-t", "program",
+                                                "#{pane_current_command}"},
+                                               &foreground);
+                              return foreground == "cat\n";
+                          }))
+        << "the shell did not reach its foreground cat within " << AnswerLimitSeconds << " s";
+    ASSERT_EQ(kill(id, SIGHUP), 0);
+    char state = ProcessState(id);
+    WaitUntil(EndLimitSeconds, [&] {
+        state = ProcessState(id);
+        return state == '?' || state == 'Z' || state == 'T' || state == 't';
+    });
+    EXPECT_NE(state, 'T') << "the background job was stopped (SIGTTOU, as it gave the terminal "
+                             "back) rather than ended by SIGHUP";
+    EXPECT_TRUE(state == '?' || state == 'Z') << "expected SIGHUP to end the background job within "
+                                              << EndLimitSeconds << " s; its state: " << state;
+    if (state == 'T') {
+        kill(id, SIGKILL);
+    }
+}
