@@ -11,8 +11,69 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <cstring>
+
+// The Xlib functions the program calls, found in the Xlib that SDL loads.
+// The program does not link Xlib itself: where SDL never loads it (on
+// Wayland, in a terminal) the program does not either, and where SDL does,
+// the program's memory is laid out as SDL alone lays it out up to that
+// moment. (With Xlib linked, under one address-space limit, 23.5 MiB, SDL 3
+// ended the program with SIGSEGV where it otherwise fails as libX11 does when
+// short of memory.)
+struct XlibFunctions {
+    decltype(&XOpenDisplay) openDisplay = nullptr;
+    decltype(&XCloseDisplay) closeDisplay = nullptr;
+    decltype(&XSetErrorHandler) setErrorHandler = nullptr;
+    decltype(&XInternAtom) internAtom = nullptr;
+    decltype(&XDeleteProperty) deleteProperty = nullptr;
+    decltype(&XGetClassHint) getClassHint = nullptr;
+    decltype(&XSetClassHint) setClassHint = nullptr;
+    decltype(&XFree) free = nullptr;
+    decltype(&XFlush) flush = nullptr;
+    decltype(&XKeysymToKeycode) keysymToKeycode = nullptr;
+    decltype(&XQueryKeymap) queryKeymap = nullptr;
+};
+static XlibFunctions xlib;
+static bool xlibFound = false;
+
+constexpr const char *XlibName = "libX11.so.6";
+
+template <typename Function> static bool Find(void *library, const char *name, Function *function)
+{
+    *function = reinterpret_cast<Function>(dlsym(library, name));
+    return *function != nullptr;
+}
+
+// Finds Xlib's functions, loading Xlib where loadIt is true and otherwise
+// only where it is loaded already; true once all are found.
+static bool FindXlib(bool loadIt)
+{
+    if (xlibFound) {
+        return true;
+    }
+    void *library = dlopen(XlibName, RTLD_LAZY | (loadIt ? 0 : RTLD_NOLOAD));
+    if (library == nullptr) {
+        return false;
+    }
+    XlibFunctions found;
+    xlibFound = Find(library, "XOpenDisplay", &found.openDisplay) &&
+                Find(library, "XCloseDisplay", &found.closeDisplay) &&
+                Find(library, "XSetErrorHandler", &found.setErrorHandler) &&
+                Find(library, "XInternAtom", &found.internAtom) &&
+                Find(library, "XDeleteProperty", &found.deleteProperty) &&
+                Find(library, "XGetClassHint", &found.getClassHint) &&
+                Find(library, "XSetClassHint", &found.setClassHint) &&
+                Find(library, "XFree", &found.free) && Find(library, "XFlush", &found.flush) &&
+                Find(library, "XKeysymToKeycode", &found.keysymToKeycode) &&
+                Find(library, "XQueryKeymap", &found.queryKeymap);
+    if (xlibFound) {
+        xlib = found;
+    }
+    return xlibFound;
+}
 
 // Held through the classic library's start: while it is open the server has
 // a client, and does not reset.
@@ -31,16 +92,18 @@ void HoldXServerThroughStart()
     const char *driver = std::getenv(VideoDriverSetting);
     const bool elsewhere =
         driver != nullptr && driver[0] != '\0' && std::strcmp(driver, X11Driver) != 0;
-    if (LinkedToCompat() || display == nullptr || display[0] == '\0' || elsewhere) {
+    // The classic library links Xlib: loading it here loads nothing more.
+    if (LinkedToCompat() || display == nullptr || display[0] == '\0' || elsewhere ||
+        !FindXlib(true)) {
         return;
     }
-    heldConnection = XOpenDisplay(nullptr);
+    heldConnection = xlib.openDisplay(nullptr);
 }
 
 void LetXServerGo()
 {
     if (heldConnection != nullptr) {
-        XCloseDisplay(heldConnection);
+        xlib.closeDisplay(heldConnection);
         heldConnection = nullptr;
     }
 }
@@ -65,8 +128,8 @@ static int OutlastRaces(Display *display, XErrorEvent *error)
 
 void OutlastWindowSystemRaces()
 {
-    if (DriverIsX11()) {
-        sdlsErrorHandler = XSetErrorHandler(OutlastRaces);
+    if (DriverIsX11() && FindXlib(false)) {
+        sdlsErrorHandler = xlib.setErrorHandler(OutlastRaces);
     }
 }
 
@@ -74,8 +137,9 @@ void OutlastWindowSystemRaces()
 static bool SdlsXWindow(SDL_SysWMinfo *info)
 {
     SDL_VERSION(&info->version);
-    return DriverIsX11() && SDL_GetWMInfo(info) > 0 && info->subsystem == SDL_SYSWM_X11 &&
-           info->info.x11.display != nullptr && info->info.x11.window != 0;
+    return DriverIsX11() && FindXlib(false) && SDL_GetWMInfo(info) > 0 &&
+           info->subsystem == SDL_SYSWM_X11 && info->info.x11.display != nullptr &&
+           info->info.x11.window != 0;
 }
 
 // SDL 3 names the window's instance (WM_CLASS's first half) after the file
@@ -85,16 +149,16 @@ static bool SdlsXWindow(SDL_SysWMinfo *info)
 static void GiveTheInstanceTheClass(Display *display, Window window)
 {
     XClassHint hint = {};
-    if (XGetClassHint(display, window, &hint) == 0) {
+    if (xlib.getClassHint(display, window, &hint) == 0) {
         return;
     }
     if (hint.res_name != nullptr && hint.res_class != nullptr &&
         std::strcmp(hint.res_name, hint.res_class) != 0) {
         XClassHint classOnly = {hint.res_class, hint.res_class};
-        XSetClassHint(display, window, &classOnly);
+        xlib.setClassHint(display, window, &classOnly);
     }
-    XFree(hint.res_name);
-    XFree(hint.res_class);
+    xlib.free(hint.res_name);
+    xlib.free(hint.res_class);
 }
 
 void MakeWindowAsTheClassicLibrarys()
@@ -103,9 +167,10 @@ void MakeWindowAsTheClassicLibrarys()
     if (SdlsXWindow(&info) && LinkedToCompat()) {
         info.info.x11.lock_func();
         Display *display = info.info.x11.display;
-        XDeleteProperty(display, info.info.x11.window, XInternAtom(display, DropTarget, False));
+        xlib.deleteProperty(display, info.info.x11.window,
+                            xlib.internAtom(display, DropTarget, False));
         GiveTheInstanceTheClass(display, info.info.x11.window);
-        XFlush(display);
+        xlib.flush(display);
         info.info.x11.unlock_func();
     }
 }
@@ -129,10 +194,10 @@ bool KeyIsHeldDown(SDLKey key)
     }
     info.info.x11.lock_func();
     Display *display = info.info.x11.display;
-    const KeyCode code = XKeysymToKeycode(display, symbol);
+    const KeyCode code = xlib.keysymToKeycode(display, symbol);
     char keys[32] = {};
-    const bool down =
-        code != 0 && XQueryKeymap(display, keys) != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
+    const bool down = code != 0 && xlib.queryKeymap(display, keys) != 0 &&
+                      (keys[code / 8] & (1 << (code % 8))) != 0;
     info.info.x11.unlock_func();
     return down;
 }
