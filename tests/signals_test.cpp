@@ -154,9 +154,12 @@ TEST_P(OtherEndingSignal, EndsTheProcessAsByDefaultInEveryState)
     EXPECT_EXIT(ignoredStaysIgnored(), testing::ExitedWithCode(NotNoted), "");
 }
 
-// Every one of them, but the last real-time signal, which qemu-user (the
-// cross builds' tests) keeps for itself; the terminal's tests send that one.
-INSTANTIATE_TEST_SUITE_P(Signals, OtherEndingSignal, testing::ValuesIn(EveryEndingSignal(false)),
+// Every one of them, but the last two real-time signals, which qemu-user
+// (Debian 12's, which runs the cross builds' tests on arm64 and s390x) keeps
+// for itself and never delivers; the terminal's tests send those.
+constexpr int RealTimeSignalsQemuKeeps = 2;
+INSTANTIATE_TEST_SUITE_P(Signals, OtherEndingSignal,
+                         testing::ValuesIn(EveryEndingSignal(RealTimeSignalsQemuKeeps)),
                          [](const testing::TestParamInfo<NamedSignal> &info) {
                              return info.param.name;
                          });

@@ -35,9 +35,9 @@ struct NamedSignal {
 // Every signal whose default action ends a process (signal(7)'s "Term" and
 // "Core" signals on Linux), the quit signals and SIGKILL, which no program
 // can take, left out; and each real-time signal from SIGRTMIN to SIGRTMAX,
-// named by its place after SIGRTMIN, but for the last where the test runs
-// under qemu-user (lastRealTime false).
-inline std::vector<NamedSignal> EveryEndingSignal(bool lastRealTime = true)
+// named by its place after SIGRTMIN, but for the last realTimeLeftOut of
+// them (those that qemu-user keeps for itself, where a test runs under it).
+inline std::vector<NamedSignal> EveryEndingSignal(int realTimeLeftOut = 0)
 {
     std::vector<NamedSignal> signals = {
         {"Hangup", SIGHUP},          {"Quit", SIGQUIT},         {"IllegalInstruction", SIGILL},
@@ -48,7 +48,7 @@ inline std::vector<NamedSignal> EveryEndingSignal(bool lastRealTime = true)
         {"VirtualAlarm", SIGVTALRM}, {"Profiling", SIGPROF},    {"Poll", SIGPOLL},
         {"Power", SIGPWR},           {"BadSystemCall", SIGSYS},
     };
-    const int last = lastRealTime ? SIGRTMAX : SIGRTMAX - 1;
+    const int last = SIGRTMAX - realTimeLeftOut;
     for (int number = SIGRTMIN; number <= last; ++number) {
         signals.push_back({"RealTime" + std::to_string(number - SIGRTMIN), number});
     }
