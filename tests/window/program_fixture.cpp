@@ -152,7 +152,7 @@ void ProgramTest::TearDown()
         EXPECT_TRUE(ConnectionEndedWithTheProgram());
     }
     if (!programMark.empty()) {
-        EXPECT_TRUE(NothingItStartedStillRuns());
+        EXPECT_TRUE(NothingItStartedStillRuns(programMark));
     }
 }
 
@@ -197,11 +197,17 @@ static std::vector<std::string> ProcessesCarrying(const std::string &setting)
     return found;
 }
 
-testing::AssertionResult ProgramTest::NothingItStartedStillRuns()
+std::string NewProgramMark()
+{
+    static unsigned starts = 0;
+    return "GRADIENT_WINDOW_TEST_RUN=" + std::to_string(getpid()) + "." + std::to_string(++starts);
+}
+
+testing::AssertionResult NothingItStartedStillRuns(const std::string &mark)
 {
     std::vector<std::string> left;
     if (WaitUntil(EndLimitSeconds, [&] {
-            left = ProcessesCarrying(programMark);
+            left = ProcessesCarrying(mark);
             return left.empty();
         })) {
         return testing::AssertionSuccess();
@@ -230,9 +236,7 @@ void ProgramTest::StartAndWaitForPicture(XServer *on, const std::vector<std::str
     options.environment = DisplayEnvironment(on->display);
     options.environment.insert(options.environment.end(), usersSettings.begin(),
                                usersSettings.end());
-    static unsigned starts = 0;
-    programMark =
-        "GRADIENT_WINDOW_TEST_RUN=" + std::to_string(getpid()) + "." + std::to_string(++starts);
+    programMark = NewProgramMark();
     options.environment.push_back(programMark);
     options.errorToFile = keepStandardError;
     ASSERT_TRUE(StartProgram(&run, command, options));

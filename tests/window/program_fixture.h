@@ -60,6 +60,14 @@ std::vector<std::string> ProgramCommand();
 // directory, whatever the build's path.
 std::vector<std::string> ProbeEnvironment(const char *probe, const std::string &file);
 
+// A setting (NAME=VALUE) of its own for each start of the program, which
+// every process the program starts inherits (a bus daemon that libdbus
+// autolaunches for the display, say), so that those are known by it.
+std::string NewProgramMark();
+// Waits at most EndLimitSeconds, once the program has ended, until no process
+// carries its mark in its environment; names those that do otherwise.
+testing::AssertionResult NothingItStartedStillRuns(const std::string &mark);
+
 // A command that runs the command after it with core dumps off, so that a
 // signal that dumps one leaves no file behind.
 const std::vector<std::string> &WithoutCoreDumps();
@@ -94,18 +102,13 @@ class ProgramTest : public testing::Test
     void SetUp() override;
     // Ends the run and fails the test if the program is still connected to
     // the server EndLimitSeconds later, or a process it started (one that
-    // carries the run's mark, ProgramMark, in its environment) still runs.
+    // carries the run's mark, programMark, in its environment) still runs.
     void TearDown() override;
 
     // Waits at most EndLimitSeconds, once the program has ended, until the X
     // server no longer counts a connection of its process; says how long it
     // outlived it otherwise.
     testing::AssertionResult ConnectionEndedWithTheProgram();
-    // Waits at most EndLimitSeconds until no process carries the run's mark,
-    // which every process the program starts inherits (a bus daemon that
-    // libdbus autolaunches for the display, say); names those that do
-    // otherwise.
-    testing::AssertionResult NothingItStartedStillRuns();
 
     // Starts the program, behind the command prefix (valgrind, say), on the
     // given X server, waits for its first frame (WaitForFirstFrame) and fails

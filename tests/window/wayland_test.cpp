@@ -27,6 +27,9 @@ class WaylandTest : public testing::Test
         EXPECT_TRUE(WaitUntil(EndLimitSeconds,
                               [&] { return !ViewOfProcess(*compositor, pid, &remaining); }))
             << "the program's window outlived the test by " << EndLimitSeconds << " s";
+        if (!programMark.empty()) {
+            EXPECT_TRUE(NothingItStartedStillRuns(programMark));
+        }
     }
 
     // Starts the program and waits until the compositor shows a window of its
@@ -38,6 +41,8 @@ class WaylandTest : public testing::Test
         std::vector<std::string> environment =
             CompositorClientEnvironment(*compositor, !OnCompat());
         environment.insert(environment.end(), usersSettings.begin(), usersSettings.end());
+        programMark = NewProgramMark();
+        environment.push_back(programMark);
         StartOptions options;
         options.environment = environment;
         options.errorToFile = keepStandardError;
@@ -135,6 +140,8 @@ class WaylandTest : public testing::Test
     bool keepStandardError = false;
     ProgramRun run;
     pid_t pid = -1;
+    // The program's mark (NewProgramMark) at its last start.
+    std::string programMark;
     View view;
     Picture picture;
 };
