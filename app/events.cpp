@@ -1,6 +1,7 @@
 // events.cpp: decides which events end the program, and repaints on the way.
 
 #include "events.h"
+#include "display_checks.h"
 #include "quit_keys.h"
 #include "scene.h"
 #include "signals.h"
@@ -9,6 +10,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <iterator>
 
 SDL_Event CurrentEvent;
@@ -74,6 +76,25 @@ static void ForgetReleasedKeys()
         if (!KeyIsHeldDown(heldSinceStart[at])) {
             NoteReleased(heldSinceStart[at]);
         }
+    }
+}
+
+// What QuitRequested reads; key-ups end the hold of a key held since the
+// start.
+constexpr Uint8 EventsTheLoopReads[] = {SDL_KEYDOWN, SDL_KEYUP, SDL_QUIT, SDL_VIDEOEXPOSE};
+
+// SDL's filter, asked before an event is queued; it may be asked on another
+// thread of SDL's, and reads nothing but the event.
+static int TakesOnlyWhatTheLoopReads(const SDL_Event *event)
+{
+    return std::find(std::begin(EventsTheLoopReads), std::end(EventsTheLoopReads), event->type) !=
+           std::end(EventsTheLoopReads);
+}
+
+void TakeOnlyTheEventsTheLoopReads()
+{
+    if (LinkedToCompat()) {
+        SDL_SetEventFilter(TakesOnlyWhatTheLoopReads);
     }
 }
 

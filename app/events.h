@@ -25,6 +25,17 @@ extern SDL_Event CurrentEvent;
 // a close request too.
 bool QuitRequested();
 
+// Has SDL queue no event of a kind that QuitRequested does not read (focus
+// and pointer crossings, motion, buttons, joysticks, resizes), through SDL's
+// event filter. One poll reads all that the window system has sent since the
+// last, and SDL's queue holds 128 events: a storm of focus changes or
+// crossings would fill it and push out the quit request behind it. On
+// sdl12-compat alone: the classic library's SDL_SetEventFilter, as its
+// SDL_EventState, throws away every event queued as it is called (a quit
+// request too), by polling, which would also take the loop's first poll
+// before the loop.
+void TakeOnlyTheEventsTheLoopReads();
+
 // Has QuitRequested take no key-down of the quit key as a request until that
 // key has been released, as the window system tells (KeyIsHeldDown,
 // x_server.h, asked every few milliseconds while the key is held): for a quit key already held down

@@ -215,6 +215,7 @@ int main(int, char **)
     }
     MakeWindowAsTheClassicLibrarys();
     IgnoreQuitKeysHeldAtStart();
+    TakeOnlyTheEventsTheLoopReads();
     LeaveQuitSignalsToTheLoop();
     if (!DrawScene(scene)) {
         SetReason(&why, SDL_GetError());

@@ -7,6 +7,7 @@
 #include "window_properties.h"
 
 #include <X11/keysym.h>
+#include <signal.h>
 
 using WindowSystemTest = ProgramTest;
 
@@ -92,5 +93,34 @@ TEST_F(WindowSystemTest, AQuitKeyHeldAsTheWindowOpensIsNoRequest)
                                  << DescribeStatus(&run);
     ASSERT_TRUE(takenIn);
     TapKey(XK_Escape);
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExit());
+}
+
+// A storm of focus changes and pointer crossings while the program is held
+// back (stopped, as a busy machine may hold it), then Escape: one poll then
+// reads all of it, and SDL's queue keeps 128 events. On sdl12-compat the
+// program has SDL queue none of the events it does not read, so that the
+// Escape behind them still finds room. The classic library drops what comes
+// beyond its 128 events (docs/where-it-runs.md): it can keep none of them
+// out without throwing away what is queued.
+TEST_F(WindowSystemTest, EscapeBehindAStormOfFocusAndCrossings)
+{
+    constexpr int Rounds = 300;
+    if (!OnCompat()) {
+        GTEST_SKIP() << "the classic library queues every kind of event but by throwing away "
+                        "what is queued: it drops what comes beyond its 128";
+    }
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForPicture());
+    Display *x = server->connection;
+    ASSERT_EQ(kill(run.pid, SIGSTOP), 0);
+    for (int round = 0; round < Rounds; ++round) {
+        MovePointerOnRoot(x, 1000, 700);
+        MovePointer(x, window, 100, 100);
+        FocusWindow(x, NoWindow);
+        FocusWindow(x, window);
+    }
+    TapKey(XK_Escape);
+    Sync(x);
+    ASSERT_EQ(kill(run.pid, SIGCONT), 0);
     ASSERT_NO_FATAL_FAILURE(ExpectCleanExit());
 }
