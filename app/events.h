@@ -25,4 +25,12 @@ extern SDL_Event CurrentEvent;
 // a close request too.
 bool QuitRequested();
 
+// Has QuitRequested take no key-down of the quit key as a request until that
+// key has been released, as the window system tells (KeyIsHeldDown,
+// x_server.h, asked every few milliseconds while the key is held): for a quit key already held down
+// as the window opened, whose first repeat SDL 2 and 3 (and the classic library, where the repeat
+// comes before the keyboard's state) report as a key-down once the window has the keyboard. A quit
+// key is one pressed while the window is up.
+void IgnoreUntilReleased(SDLKey key);
+
 #endif

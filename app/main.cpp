@@ -15,11 +15,13 @@
 #include "driver_choice.h"
 #include "events.h"
 #include "failed_start.h"
+#include "quit_keys.h"
 #include "scene.h"
 #include "sdl_settings.h"
 #include "signals.h"
 #include "standard_streams.h"
 #include "terminal.h"
+#include "x_server.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -160,6 +162,18 @@ static bool ScreenCanBeSeen(bool textShows, Reason *why)
     return false;
 }
 
+// A quit key already held down as the window opens is no request to quit
+// (events.h). Where the program cannot tell (no X11), the key counts as
+// pressed in the window.
+static void IgnoreQuitKeysHeldAtStart()
+{
+    for (const QuitKey &quit : QuitKeys) {
+        if (KeyIsHeldDown(quit.key)) {
+            IgnoreUntilReleased(quit.key);
+        }
+    }
+}
+
 int main(int, char **)
 {
     // Initialisation: SDL started on a display that can show the picture,
@@ -180,11 +194,14 @@ int main(int, char **)
         return ReportFailedStart(NoMemoryForThePicture);
     }
     const bool textShows = TerminalCanShowText();
+    HoldXServerThroughStart();
     const bool started = StartVideo(textShows, &why);
+    LetXServerGo();
     std::free(room);
     if (!started) {
         return ReportFailedStart(why.text);
     }
+    OutlastWindowSystemRaces();
     SDL_Surface *scene = BuildScene();
     if (scene == nullptr) {
         SDL_Quit();
@@ -196,6 +213,8 @@ int main(int, char **)
         SDL_Quit();
         return ReportFailedStart(why.text);
     }
+    MakeWindowAsTheClassicLibrarys();
+    IgnoreQuitKeysHeldAtStart();
     LeaveQuitSignalsToTheLoop();
     if (!DrawScene(scene)) {
         SetReason(&why, SDL_GetError());

@@ -79,6 +79,13 @@ inline constexpr SdlSetting SdlSettings[] = {
     // such setting.
     {"SDL_VIDEO_X11_XINPUT2", "0", SettingRule::Always},
 
+    // SDL 2 and 3 mark every window on X11 with _NET_WM_BYPASS_COMPOSITOR,
+    // which asks a compositing manager to stop compositing while the window
+    // is shown, meant for full-screen games: KWin may suspend its effects
+    // for the whole desktop. The classic library's window asks nothing of the
+    // kind, nor need one that shows one picture.
+    {"SDL_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR", "0", SettingRule::Always},
+
     // SDL 2 and 3 connect to the session's message bus as they start (to keep
     // the screen saver off, among other things the program does not use).
     // Where the session has none, libdbus forks to start one for the X

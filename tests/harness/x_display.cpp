@@ -7,6 +7,7 @@
 #include "pixel_channels.h"
 #include "time_limits.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XRes.h>
@@ -440,6 +441,12 @@ void Key(Display *connection, unsigned long keysym, bool down)
     KeyCode code = XKeysymToKeycode(connection, keysym);
     XTestFakeKeyEvent(connection, code, down ? True : False, CurrentTime);
     XFlush(connection);
+}
+
+void SetKeyRepeat(Display *connection, unsigned delayMilliseconds, unsigned intervalMilliseconds)
+{
+    XkbSetAutoRepeatRate(connection, XkbUseCoreKbd, delayMilliseconds, intervalMilliseconds);
+    XSync(connection, False);
 }
 
 void FocusWindow(Display *connection, Window window)

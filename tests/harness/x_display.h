@@ -123,6 +123,8 @@ void MovePointer(Display *connection, Window window, int x, int y);
 void MovePointerOnRoot(Display *connection, int x, int y);
 void Click(Display *connection, unsigned button);
 void Key(Display *connection, unsigned long keysym, bool down);
+// How soon a key held down repeats on the server, and how often then.
+void SetKeyRepeat(Display *connection, unsigned delayMilliseconds, unsigned intervalMilliseconds);
 // NoWindow takes the keyboard away from every window.
 void FocusWindow(Display *connection, Window window);
 // A window manager's close request: WM_PROTOCOLS / WM_DELETE_WINDOW.

@@ -18,9 +18,10 @@
 
 // The settings the program makes where the user made none.
 const std::vector<std::string> ProgramsWindowSettings = {
-    "SDL_VIDEO_X11_WMCLASS=gradient-window", "SDL_APP_ID=gradient-window",
-    "SDL_VIDEO_SYNC_WINDOW_OPERATIONS=0",    "XCOMPOSEFILE=/usr/share/X11/locale/ja/Compose",
-    "DBUS_SESSION_BUS_ADDRESS=disabled:",    "SDL_VIDEO_X11_XINPUT2=0"};
+    "SDL_VIDEO_X11_WMCLASS=gradient-window",   "SDL_APP_ID=gradient-window",
+    "SDL_VIDEO_SYNC_WINDOW_OPERATIONS=0",      "XCOMPOSEFILE=/usr/share/X11/locale/ja/Compose",
+    "DBUS_SESSION_BUS_ADDRESS=disabled:",      "SDL_VIDEO_X11_XINPUT2=0",
+    "SDL_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR=0"};
 const std::vector<std::string> ProgramsDrawingSettings = {
     "SDL_RENDER_DRIVER=software", "SDL_OPENGL_LIBRARY=/dev/null", "SDL_FRAMEBUFFER_ACCELERATION=0"};
 // SDL's own way of drawing, as on a display of 10 bits a channel.

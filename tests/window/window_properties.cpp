@@ -19,6 +19,21 @@ std::optional<std::string> TextProperty(Display *connection, Window window, cons
     return text;
 }
 
+bool HasProperty(Display *connection, Window window, const char *name)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char *data = nullptr;
+    const bool read =
+        XGetWindowProperty(connection, window, XInternAtom(connection, name, False), 0, 1, False,
+                           AnyPropertyType, &type, &format, &items, &left, &data) == Success;
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return read && type != None;
+}
+
 std::optional<std::string> WindowClass(Display *connection, Window window)
 {
     XClassHint hint = {};
@@ -26,6 +41,18 @@ std::optional<std::string> WindowClass(Display *connection, Window window)
         return std::nullopt;
     }
     std::string name = hint.res_class != nullptr ? hint.res_class : "";
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return name;
+}
+
+std::optional<std::string> WindowInstance(Display *connection, Window window)
+{
+    XClassHint hint = {};
+    if (!XGetClassHint(connection, window, &hint)) {
+        return std::nullopt;
+    }
+    std::string name = hint.res_name != nullptr ? hint.res_name : "";
     XFree(hint.res_name);
     XFree(hint.res_class);
     return name;
