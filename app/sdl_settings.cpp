@@ -3,6 +3,7 @@
 
 #include "sdl_settings.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -24,7 +25,10 @@ static bool IsUnsetOrEmpty(const char *setting)
 }
 
 // Whether the session has a message bus that libdbus finds without being
-// told its address: a socket "bus" in the runtime directory.
+// told its address: "bus" in the runtime directory, taken as libdbus takes
+// it, a socket of this user's itself (not through a link). Anything else
+// there libdbus passes over, and then starts a bus daemon of its own for the
+// display, which outlives the program.
 static bool RuntimeDirectoryHasBus()
 {
     const char *directory = std::getenv(RuntimeDirectorySetting);
@@ -33,7 +37,10 @@ static bool RuntimeDirectoryHasBus()
     }
     char bus[PATH_MAX];
     const int length = std::snprintf(bus, sizeof bus, "%s%s", directory, BusInRuntimeDirectory);
-    return length > 0 && static_cast<size_t>(length) < sizeof bus && access(bus, F_OK) == 0;
+    struct stat status {
+    };
+    return length > 0 && static_cast<size_t>(length) < sizeof bus && lstat(bus, &status) == 0 &&
+           S_ISSOCK(status.st_mode) && status.st_uid == getuid();
 }
 
 // The class the user gave in any class setting of the table, else the

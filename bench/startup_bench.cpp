@@ -55,11 +55,13 @@
 
 #include "compositor.h"
 #include "files.h"
+#include "process.h"
 #include "scene_constants.h"
 #include "window_manager.h"
 #include "x_display.h"
 
 #include <benchmark/benchmark.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -416,14 +418,32 @@ static void KeepStandardError(const ProgramRun &run, const std::string &what)
     }
 }
 
+// The mark of every run of this benchmark, in its environment and so in
+// that of whatever it starts.
+static std::string RunsMark()
+{
+    return "STARTUP_BENCH_RUN=" + std::to_string(getpid());
+}
+
 // Starts the row's program with standard error into a file of its own.
 static bool StartRow(ProgramRun *run, const std::vector<std::string> &command,
                      const std::vector<std::string> &environment)
 {
     StartOptions options;
     options.environment = environment;
+    options.environment.push_back(RunsMark());
     options.errorToFile = true;
     return StartProgram(run, command, options);
+}
+
+// Ends what an ended run left running: with SDL's defaults, where the
+// session has no bus, libdbus starts a bus daemon for the display
+// (dbus-launch, where dbus-x11 is installed), which outlives the program.
+static void EndWhatTheRunLeft()
+{
+    for (const pid_t left : ProcessesCarrying(RunsMark())) {
+        kill(left, SIGTERM);
+    }
 }
 
 // Runs the row's program once as started, its standard error kept under what
@@ -485,6 +505,8 @@ static std::string TimeFirstFrame(Desktop *desktop, Row *row, const std::string 
     const std::string failure = TimeFirstFrameOf(desktop, row, what, &run);
     // Where it failed before it was ended (its file is gone once it was).
     KeepStandardError(run, what);
+    StopProgram(&run);
+    EndWhatTheRunLeft();
     return failure;
 }
 
@@ -553,6 +575,8 @@ static std::string CountStart(Desktop *desktop, const Row &row, const std::strin
         failure = "ended (" + DescribeStatus(&run) + ") with the counting preload";
     }
     KeepStandardError(run, "bare/" + row.name + (underCallgrind ? ", callgrind" : ", counts"));
+    StopProgram(&run);
+    EndWhatTheRunLeft();
     if (failure.empty()) {
         Costs counted;
         if (underCallgrind) {

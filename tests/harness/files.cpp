@@ -125,3 +125,20 @@ bool Listens(const std::string &socketPath)
     }
     return connected;
 }
+
+int BindUnixSocket(const std::string &socketPath)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (socketPath.size() >= sizeof address.sun_path) {
+        return -1;
+    }
+    socketPath.copy(address.sun_path, socketPath.size());
+    const int bound = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (bound >= 0 &&
+        bind(bound, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        close(bound);
+        return -1;
+    }
+    return bound;
+}

@@ -31,5 +31,8 @@ std::vector<std::string> MappedLibraries(pid_t pid);
 std::vector<std::string> MappedGraphicsLibraries(pid_t pid);
 // Whether a server listens on the Unix socket at the path.
 bool Listens(const std::string &socketPath);
+// A Unix socket bound at the path, on which nobody listens: its descriptor,
+// which the caller closes, or -1.
+int BindUnixSocket(const std::string &socketPath);
 
 #endif

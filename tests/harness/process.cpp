@@ -4,6 +4,7 @@
 
 #include "files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <sstream>
 #include <thread>
 
 double SecondsSince(Clock::time_point start)
@@ -420,4 +422,40 @@ std::string DescribeStatus(ProgramRun *run)
         return "killed by signal " + std::to_string(WTERMSIG(run->status));
     }
     return "wait status " + std::to_string(run->status);
+}
+
+std::vector<pid_t> ProcessesCarrying(const std::string &setting)
+{
+    std::vector<pid_t> found;
+    DIR *processes = opendir("/proc");
+    if (processes == nullptr) {
+        return found;
+    }
+    while (const dirent *process = readdir(processes)) {
+        const std::string entry = process->d_name;
+        if (entry.empty() || entry.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::istringstream settings(ReadTextFile("/proc/" + entry + "/environ"));
+        std::string one;
+        bool carries = false;
+        while (!carries && std::getline(settings, one, '\0')) {
+            carries = one == setting;
+        }
+        if (carries) {
+            found.push_back(static_cast<pid_t>(std::stol(entry)));
+        }
+    }
+    closedir(processes);
+    return found;
+}
+
+std::string CommandLineOf(pid_t pid)
+{
+    std::string command = ReadTextFile("/proc/" + std::to_string(pid) + "/cmdline");
+    std::replace(command.begin(), command.end(), '\0', ' ');
+    while (!command.empty() && command.back() == ' ') {
+        command.pop_back();
+    }
+    return command;
 }

@@ -119,5 +119,11 @@ bool RunToEnd(const std::vector<std::string> &command,
 std::string StandardError(const ProgramRun &run);
 // "exit status N", "killed by signal N" or "still running", for messages.
 std::string DescribeStatus(ProgramRun *run);
+// The processes whose environment holds the setting (NAME=VALUE): a mark a
+// program was started with reaches whatever it starts in turn, daemons too.
+// Only the caller's own user's processes can be read.
+std::vector<pid_t> ProcessesCarrying(const std::string &setting);
+// A process's command line, its words joined by spaces; "" once it is gone.
+std::string CommandLineOf(pid_t pid);
 
 #endif

@@ -6,7 +6,6 @@
 #include "ordinary_keys.h"
 
 #include <X11/keysym.h>
-#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -166,37 +165,6 @@ testing::AssertionResult ProgramTest::ConnectionEndedWithTheProgram()
            << "the program's connection to the X server outlived it by " << EndLimitSeconds << " s";
 }
 
-// The processes whose environment holds the setting, each as its id and
-// command line; the test's own user's alone can be read.
-static std::vector<std::string> ProcessesCarrying(const std::string &setting)
-{
-    std::vector<std::string> found;
-    DIR *processes = opendir("/proc");
-    if (processes == nullptr) {
-        return found;
-    }
-    while (const dirent *process = readdir(processes)) {
-        const std::string entry = process->d_name;
-        if (entry.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        const std::string environment = ReadTextFile("/proc/" + entry + "/environ");
-        std::istringstream settings(environment);
-        std::string one;
-        bool carries = false;
-        while (std::getline(settings, one, '\0')) {
-            carries = carries || one == setting;
-        }
-        if (carries) {
-            std::string command = ReadTextFile("/proc/" + entry + "/cmdline");
-            std::replace(command.begin(), command.end(), '\0', ' ');
-            found.push_back(entry + " (" + command + ")");
-        }
-    }
-    closedir(processes);
-    return found;
-}
-
 std::string NewProgramMark()
 {
     static unsigned starts = 0;
@@ -205,7 +173,7 @@ std::string NewProgramMark()
 
 testing::AssertionResult NothingItStartedStillRuns(const std::string &mark)
 {
-    std::vector<std::string> left;
+    std::vector<pid_t> left;
     if (WaitUntil(EndLimitSeconds, [&] {
             left = ProcessesCarrying(mark);
             return left.empty();
@@ -215,8 +183,8 @@ testing::AssertionResult NothingItStartedStillRuns(const std::string &mark)
     testing::AssertionResult failure = testing::AssertionFailure();
     failure << "processes the program started still run " << EndLimitSeconds
             << " s after it ended:";
-    for (const std::string &process : left) {
-        failure << " " << process;
+    for (const pid_t process : left) {
+        failure << " " << process << " (" << CommandLineOf(process) << ")";
     }
     return failure;
 }

@@ -77,13 +77,16 @@ static std::vector<std::string> SettingsProbe(const std::string &file)
     return ProbeEnvironment(START_SETTINGS_PROBE, file);
 }
 
+enum class RuntimeBus { NoRuntimeDirectory, Socket, PlainFile };
+
 struct StartSettings {
     const char *name{};
     std::vector<std::string> users;
     // Among the settings at the one start of SDL.
     std::vector<std::string> expected;
-    // The runtime directory (XDG_RUNTIME_DIR) holds a message bus.
-    bool busInRuntimeDirectory = false;
+    // What the runtime directory (XDG_RUNTIME_DIR) holds as "bus", where
+    // the start has one.
+    RuntimeBus bus = RuntimeBus::NoRuntimeDirectory;
     // DISPLAY names an X display (SilentXDisplay), else no display at all.
     bool xDisplay = true;
 };
@@ -106,8 +109,14 @@ TEST_P(StartSettingsTest, ReachSdlAsTheUserGaveThem)
     if (GetParam().xDisplay) {
         options.environment.push_back(SilentXDisplay);
     }
-    if (GetParam().busInRuntimeDirectory) {
-        ASSERT_TRUE(WriteTextFile(directory + "/bus", "")) << "cannot make the bus";
+    int bus = -1;
+    if (GetParam().bus == RuntimeBus::Socket) {
+        bus = BindUnixSocket(directory + "/bus");
+        ASSERT_GE(bus, 0) << "cannot make the bus's socket";
+    } else if (GetParam().bus == RuntimeBus::PlainFile) {
+        ASSERT_TRUE(WriteTextFile(directory + "/bus", "")) << "cannot make the file";
+    }
+    if (GetParam().bus != RuntimeBus::NoRuntimeDirectory) {
         options.environment.push_back("XDG_RUNTIME_DIR=" + directory);
     }
     ProgramRun run;
@@ -115,6 +124,9 @@ TEST_P(StartSettingsTest, ReachSdlAsTheUserGaveThem)
     std::string output;
     const bool ended = CollectOutputUntilExit(&run, EndLimitSeconds, &output);
     const std::string written = ReadTextFile(probeFile);
+    if (bus >= 0) {
+        close(bus);
+    }
     RemoveTree(directory);
     ASSERT_TRUE(ended) << "the program was still running without a display " << EndLimitSeconds
                        << " s after its start";
@@ -135,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartSettings{"NoDisplay",
                       {},
                       Joined(Joined({ProgramsTextDriver}, ProgramsWindowSettings), SdlsOwnDrawing),
-                      false,
+                      RuntimeBus::NoRuntimeDirectory,
                       false},
         StartSettings{"UsersDriverIsNotX11s",
                       {"SDL_VIDEODRIVER=wayland"},
@@ -177,7 +189,14 @@ INSTANTIATE_TEST_SUITE_P(
         StartSettings{"UsersBusAddress",
                       {"DBUS_SESSION_BUS_ADDRESS=unix:path=/users/own/bus"},
                       {"DBUS_SESSION_BUS_ADDRESS=unix:path=/users/own/bus"}},
-        StartSettings{"BusInTheRuntimeDirectory", {}, {"DBUS_SESSION_BUS_ADDRESS"}, true, true},
+        StartSettings{
+            "BusInTheRuntimeDirectory", {}, {"DBUS_SESSION_BUS_ADDRESS"}, RuntimeBus::Socket},
+        // libdbus takes none but a socket for the session's bus, and starts
+        // a daemon of its own where it finds none.
+        StartSettings{"FileNamedBusInTheRuntimeDirectory",
+                      {},
+                      {"DBUS_SESSION_BUS_ADDRESS=disabled:"},
+                      RuntimeBus::PlainFile},
         StartSettings{"UsersOpenGlLibrary",
                       {"SDL_OPENGL_LIBRARY=libGL.so.1"},
                       {"SDL_RENDER_DRIVER=software", "SDL_OPENGL_LIBRARY=libGL.so.1",
