@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 // Where libdbus finds the session's bus without being told its address.
 constexpr const char *RuntimeDirectorySetting = "XDG_RUNTIME_DIR";
@@ -37,8 +39,7 @@ static bool RuntimeDirectoryHasBus()
     }
     char bus[PATH_MAX];
     const int length = std::snprintf(bus, sizeof bus, "%s%s", directory, BusInRuntimeDirectory);
-    struct stat status {
-    };
+    struct stat status = {};
     return length > 0 && static_cast<size_t>(length) < sizeof bus && lstat(bus, &status) == 0 &&
            S_ISSOCK(status.st_mode) && status.st_uid == getuid();
 }
@@ -70,13 +71,11 @@ static bool SoftwareAloneDraws()
     if (renderer == nullptr || std::strcmp(renderer, SoftwareRenderer) != 0) {
         return false;
     }
-    for (const SdlSetting &setting : SdlSettings) {
-        if (setting.rule == SettingRule::DrawingInSoftwareAlone &&
-            std::getenv(setting.name) != nullptr) {
-            return false;
-        }
-    }
-    return true;
+    return std::none_of(std::begin(SdlSettings), std::end(SdlSettings),
+                        [](const SdlSetting &setting) {
+                            return setting.rule == SettingRule::DrawingInSoftwareAlone &&
+                                   std::getenv(setting.name) != nullptr;
+                        });
 }
 
 // Whether the rule of a row holds at this start, for the rules that ask

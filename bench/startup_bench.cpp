@@ -548,7 +548,7 @@ static double CallgrindInstructions(const std::string &file)
 // Starts the row's program once with the counting preload, under callgrind
 // where underCallgrind, and waits until it ends at its first frame; "" or
 // what went wrong. The preload's counts, or callgrind's, go into costs.
-static std::string CountStart(Desktop *desktop, const Row &row, const std::string &preload,
+static std::string CountStart(const Desktop &desktop, const Row &row, const std::string &preload,
                               bool underCallgrind, Costs *costs)
 {
     const std::string directory = MakeTemporaryDirectory("costs");
@@ -557,7 +557,7 @@ static std::string CountStart(Desktop *desktop, const Row &row, const std::strin
     }
     const std::string countsFile = directory + "/counts";
     const std::string callgrindFile = directory + "/callgrind";
-    std::vector<std::string> environment = EnvironmentOf(*desktop, row);
+    std::vector<std::string> environment = EnvironmentOf(desktop, row);
     environment.push_back("START_COSTS_FILE=" + countsFile);
     environment.push_back("LD_PRELOAD=" + preload);
     std::vector<std::string> command = row.command;
@@ -624,7 +624,7 @@ static std::string Measure(Condition *condition)
                 continue;
             }
             const std::string failure =
-                CountStart(&desktop, row, preload, underCallgrind, &row.costs);
+                CountStart(desktop, row, preload, underCallgrind, &row.costs);
             if (!failure.empty()) {
                 return row.name + " " + failure;
             }

@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -111,10 +112,18 @@ static void Redirect(const char *path, int flags, int descriptor)
 }
 
 // In a freshly forked child: die with the parent, take every signal's default
-// disposition, and keep stdin away unless it is to be a terminal.
+// disposition, inherit no descriptor but the standard three, and keep stdin
+// away unless it is to be a terminal. A test run by make or a build daemon
+// holds descriptors of theirs, which would count against a program's limit
+// of open files and keep their pipes open.
 static void DetachChild(const StartOptions &options)
 {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+        for (int descriptor = 3; descriptor < 1024; ++descriptor) {
+            fcntl(descriptor, F_SETFD, FD_CLOEXEC);
+        }
+    }
     for (int number = 1; number < NSIG; ++number) {
         signal(number, SIG_DFL);
     }

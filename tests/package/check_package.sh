@@ -86,9 +86,7 @@ check_build() {
 # lintian knows its own tags only, so they are dropped from its words rather
 # than named to it.) Debian 12 has lintian 2.116; Debian 13 2.122.
 NewerPolicyLintian=2.133
-NewerPolicyTags='newer-standards-version'
-Debian12Lintian=2.117
-Debian12Tags='recommended-field .*Priority'
+NewerPolicyTags='newer-standards-version|recommended-field .*Priority'
 LaterReleasesLintian=2.117
 LaterReleasesTags='out-of-date-standards-version|older-debian-watch-file-standard|package-uses-old-debhelper-compat-version|redundant-rules-requires-root-no-field'
 # An upstream package is no upload to Debian: its first entry in
@@ -162,8 +160,6 @@ lintian_says_nothing() {
     let_through "since an upstream package closes no Debian bug" "$UpstreamTags"
     ! dpkg --compare-versions "$version" lt "$NewerPolicyLintian" ||
         let_through "since lintian $version predates the Policy of unstable" "$NewerPolicyTags"
-    ! dpkg --compare-versions "$version" lt "$Debian12Lintian" ||
-        let_through "since lintian $version is Debian 12's" "$Debian12Tags"
     ! dpkg --compare-versions "$version" ge "$LaterReleasesLintian" ||
         let_through "since lintian $version is a later Debian's than 12" "$LaterReleasesTags"
     if [[ -n $said ]]; then

@@ -137,7 +137,7 @@ static int OpenSockets(pid_t pid)
     const std::string directory = "/proc/" + std::to_string(pid) + "/fd";
     std::unique_ptr<DIR, int (*)(DIR *)> entries(opendir(directory.c_str()), closedir);
     int sockets = 0;
-    for (dirent *entry = entries ? readdir(entries.get()) : nullptr; entry != nullptr;
+    for (const dirent *entry = entries ? readdir(entries.get()) : nullptr; entry != nullptr;
          entry = readdir(entries.get())) {
         char target[64] = "";
         const std::string link = directory + "/" + entry->d_name;

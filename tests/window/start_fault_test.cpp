@@ -358,11 +358,13 @@ TEST_P(UnwritableOutputTest, StillSaysWhyAndEndsWithStatusOne)
 INSTANTIATE_TEST_SUITE_P(
     Outputs, UnwritableOutputTest,
     testing::Values(
-        // The pipe's reader closed before the program starts.
+        // The pipe's reader closed before the program starts. (exec with a
+        // block takes the command as its words even where it is one word,
+        // which a path with a space in it would otherwise split.)
         UnwritableOutput{"PipeWithoutReader",
                          {"perl", "-e",
                           "pipe(my $r, my $w) or die; close $r; open(STDOUT, '>&', $w) or die; "
-                          "exec @ARGV or die",
+                          "exec { $ARGV[0] } @ARGV or die \"cannot run $ARGV[0]: $!\"",
                           "--"}},
         UnwritableOutput{"Closed", {"sh", "-c", "exec \"$@\" >&-", "sh"}},
         UnwritableOutput{"FullDisk", {"sh", "-c", "exec \"$@\" >/dev/full", "sh"}}),
