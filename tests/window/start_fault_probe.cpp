@@ -20,12 +20,19 @@
 //   GRADIENT_WINDOW_FAULT_SURFACES_FAIL=1
 //     every SDL_CreateRGBSurface of the program's own fails, as it does
 //     short of memory, with SDL's words for that.
+// And, where GRADIENT_WINDOW_NOTE_SDL_INIT=1, a line "SDL_Init began" as each
+// SDL_Init is called and "SDL_Init ended" as it returns: a process that ends
+// between the two ended inside SDL's start, in SDL or a library under it.
+// The lines are written without the heap, so that they are written short of
+// memory too.
 // Every call then goes on to the real function.
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,10 +41,17 @@
 static void WriteDown(const char *line)
 {
     const char *path = std::getenv("GRADIENT_WINDOW_PROBE_FILE");
-    if (FILE *file = path != nullptr ? std::fopen(path, "a") : nullptr) {
-        std::fputs(line, file);
-        std::fputc('\n', file);
-        std::fclose(file);
+    const int file =
+        path != nullptr ? open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600) : -1;
+    if (file >= 0) {
+        char text[128];
+        const int length = std::snprintf(text, sizeof text, "%s\n", line);
+        if (length > 0) {
+            // A line that could not be written is missing, which the reader sees.
+            const ssize_t written = write(file, text, static_cast<size_t>(length));
+            static_cast<void>(written);
+        }
+        close(file);
     }
 }
 
@@ -91,10 +105,17 @@ extern "C" int SDL_Init(Uint32 flags)
         std::fprintf(stderr, "%s\n", last);
         std::exit(2);
     }
+    const bool noted = std::getenv("GRADIENT_WINDOW_NOTE_SDL_INIT") != nullptr;
+    if (noted) {
+        WriteDown("SDL_Init began");
+    }
     RaiseIfAskedAt("SDL_Init");
     SdlStarting = true;
     const int started = Real<int (*)(Uint32)>("SDL_Init")(flags);
     SdlStarting = false;
+    if (noted) {
+        WriteDown("SDL_Init ended");
+    }
     return started;
 }
 

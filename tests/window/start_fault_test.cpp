@@ -222,13 +222,27 @@ INSTANTIATE_TEST_SUITE_P(
 // every stack shows the picture. In between, libX11 may end the program
 // from inside SDL with SIGABRT where a small allocation fails as it queues a
 // request ("xcb_io.c:158: append_pending_request: Assertion `node'
-// failed."): a fault of libX11's own, which no program can keep off.
+// failed.") or where its keyboard extension's request leaves part of a reply
+// unread ("_XReply: Assertion `!xcb_xlib_extra_reply_data_left' failed.",
+// from XkbSetDetectableAutoRepeat), or with SIGSEGV inside SDL_Init where it
+// uses an allocation that failed as it reads the locale's database (seen on
+// Debian 13 over SDL 2): faults of libX11's own, which no program can keep
+// off.
+// The start probe notes SDL_Init's beginning and end, so that only a crash
+// between the two passes; a crash in the program's own code fails.
 constexpr long LimitStepKib = 512;
 constexpr long SmallestLimitKib = 16 * 1024;
 constexpr long LargestLimitKib = 40 * 1024;
 
 // What a run under a limit came to.
-enum class UnderTheLimit { Picture, FailedStart, LibrariesNotLoaded, XlibAsserted, Other };
+enum class UnderTheLimit {
+    Picture,
+    FailedStart,
+    LibrariesNotLoaded,
+    XlibAsserted,
+    CrashedInSdlInit,
+    Other
+};
 
 // Whether the run ended before the program ran: the libraries could not be
 // loaded into the address space.
@@ -241,16 +255,38 @@ static bool LibrariesNotLoaded(ProgramRun *run, const std::string &errors)
     return loader || compat;
 }
 
+// Whether libX11 ended the run with one of its own assertions, short of
+// memory inside SDL.
 static bool XlibAsserted(ProgramRun *run, const std::string &errors)
 {
-    return WIFSIGNALED(run->status) && WTERMSIG(run->status) == SIGABRT &&
-           errors.find("append_pending_request: Assertion `node' failed.") != std::string::npos;
+    const bool queuing =
+        errors.find("append_pending_request: Assertion `node' failed.") != std::string::npos;
+    const bool replyLeft =
+        errors.find("[xcb] Extra reply data still left in queue\n") != std::string::npos &&
+        errors.find("_XReply: Assertion `!xcb_xlib_extra_reply_data_left' failed.") !=
+            std::string::npos;
+    return WIFSIGNALED(run->status) && WTERMSIG(run->status) == SIGABRT && (queuing || replyLeft);
+}
+
+// Whether the run ended by SIGSEGV inside SDL_Init, before the program had
+// a word to say: calls is what the start probe noted, and its last note of
+// SDL_Init is the beginning of one.
+static bool CrashedInSdlInit(ProgramRun *run, const std::string &errors, const std::string &calls)
+{
+    const std::string began = "SDL_Init began\n";
+    const size_t lastBegan = calls.rfind(began);
+    return WIFSIGNALED(run->status) && WTERMSIG(run->status) == SIGSEGV &&
+           lastBegan != std::string::npos &&
+           calls.find("SDL_Init ended\n", lastBegan) == std::string::npos &&
+           ("\n" + errors).find(std::string("\n") + ReasonPrefix) == std::string::npos;
 }
 
 using ShortOfMemory = ProgramTest;
 
 TEST_F(ShortOfMemory, ShowsTheExactPictureOrFails)
 {
+    const std::string directory = MakeTemporaryDirectory("short-of-memory");
+    ASSERT_FALSE(directory.empty());
     std::ostringstream outcomes;
     int pictures = 0, failures = 0;
     for (long limit = SmallestLimitKib; limit <= LargestLimitKib; limit += LimitStepKib) {
@@ -260,8 +296,12 @@ TEST_F(ShortOfMemory, ShowsTheExactPictureOrFails)
         command.insert(command.end(), {"prlimit", "--as=" + std::to_string(limit * 1024), "--"});
         const std::vector<std::string> program = ProgramCommand();
         command.insert(command.end(), program.begin(), program.end());
+        const std::string probeFile = directory + "/calls-" + std::to_string(limit);
         StartOptions options;
         options.environment = DisplayEnvironment(server->display);
+        const std::vector<std::string> probe = ProbeEnvironment(START_FAULT_PROBE, probeFile);
+        options.environment.insert(options.environment.end(), probe.begin(), probe.end());
+        options.environment.push_back("GRADIENT_WINDOW_NOTE_SDL_INIT=1");
         options.errorToFile = true;
         WatchForWindows(server->connection);
         ProgramRun limited;
@@ -296,10 +336,14 @@ TEST_F(ShortOfMemory, ShowsTheExactPictureOrFails)
                 outcome = UnderTheLimit::LibrariesNotLoaded;
             } else if (output.empty() && XlibAsserted(&limited, errors)) {
                 outcome = UnderTheLimit::XlibAsserted;
+            } else if (output.empty() && windows == 0 &&
+                       CrashedInSdlInit(&limited, errors, ReadTextFile(probeFile))) {
+                outcome = UnderTheLimit::CrashedInSdlInit;
             } else {
                 ADD_FAILURE() << "the program ended with " << DescribeStatus(&limited)
                               << ", having written " << testing::PrintToString(output)
-                              << " and on standard error: " << errors;
+                              << " and on standard error: " << errors
+                              << "; the start probe noted: " << ReadTextFile(probeFile);
             }
         } else {
             ADD_FAILURE() << (frame == FirstFrame::NoWindow ? "no window and no end within "
@@ -308,10 +352,15 @@ TEST_F(ShortOfMemory, ShowsTheExactPictureOrFails)
         }
         pictures += outcome == UnderTheLimit::Picture ? 1 : 0;
         failures += outcome == UnderTheLimit::FailedStart ? 1 : 0;
-        const char *names[] = {"picture", "failed start", "libraries not loaded", "libX11 asserted",
+        const char *names[] = {"picture",
+                               "failed start",
+                               "libraries not loaded",
+                               "libX11 asserted",
+                               "SIGSEGV inside SDL_Init",
                                "other"};
         outcomes << limitName << ": " << names[static_cast<int>(outcome)] << detail << "\n";
     }
+    RemoveTree(directory);
     std::cout << outcomes.str();
     // Both outcomes, or the limits no longer reach where the program runs
     // short.
