@@ -29,7 +29,7 @@ inline const EndingSignal EndingSignals[] = {
 
 struct NamedSignal {
     std::string name;
-    int number;
+    int number = 0;
 };
 
 // Every signal whose default action ends a process (signal(7)'s "Term" and
