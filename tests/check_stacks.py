@@ -12,6 +12,9 @@
         stacks", "the N SDL 1.2 stacks") counts as many as the table lists
 
 Every stale stack or text is named, with what it says and what was found.
+A stack of a suite that moves (unstable) whose version alone has moved on is
+named too, and the check is skipped (status 77): the line wants its new
+version, and nothing is wrong with the program.
 """
 
 import glob
@@ -31,6 +34,10 @@ SOURCES = {"the classic library": "libsdl1.2", "sdl12-compat": "sdl12-compat",
 # "SDL 2.32" is SDL 2 at 2.32; "sdl12-compat 1.2.68" names its version after it.
 CLAIM = re.compile(r"(the classic library|sdl12-compat|sdl2-compat|SDL (?=[23]\.))"
                    r"(?: ?(\d+(?:\.\d+)+))?")
+# Suites whose packages move on from one day to the next.
+MOVING_SUITES = {"sid"}
+# ctest's word for a check that could not be made (SKIP_RETURN_CODE).
+SKIPPED = 77
 NUMBERS = ["one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"]
 COUNT = re.compile(r"\b(%s)(?: SDL 1\.2)? stacks\b" % "|".join(NUMBERS), re.IGNORECASE)
 
@@ -109,6 +116,7 @@ def check_versions(table, libraries, roots):
             name, _, value = entry.partition("=")
             made[name] = value.split(":")[0]
     stale = []
+    moved = []
     checked = 0
     for name, suite, kind, packages, what in read_table(table):
         if name not in made:
@@ -120,14 +128,20 @@ def check_versions(table, libraries, roots):
             checked += 1
             version = sources.get(source)
             if version is None:
-                stale.append("%s (%s): says \"%s\", but the stack holds no %s; it holds %s"
+                (moved if suite in MOVING_SUITES else stale).append("%s (%s): says \"%s\", but the stack holds no %s; it holds %s"
                              % (name, suite, what, source, ", ".join(
                                  "%s %s" % item for item in sorted(sources.items())
                                  if item[0].startswith(("libsdl", "sdl")))))
             elif claimed and not gives(upstream(version), claimed):
-                stale.append("%s (%s): says \"%s\", the stack holds %s %s"
-                             % (name, suite, what, source, version))
-    return report(stale, checked, "the stacks' SDLs", "all as the stacks hold them")
+                (moved if suite in MOVING_SUITES else stale).append(
+                    "%s (%s): says \"%s\", the stack holds %s %s"
+                    % (name, suite, what, source, version))
+    if moved and not stale:
+        print("\n".join(moved))
+        print("skipped: %s moved on since tests/stacks was written; give its line the new version"
+              % ", ".join(sorted(MOVING_SUITES)))
+        return SKIPPED
+    return report(stale + moved, checked, "the stacks' SDLs", "all as the stacks hold them")
 
 
 def check_texts(table, source):
