@@ -122,9 +122,33 @@ class OtherEndingSignal : public testing::TestWithParam<NamedSignal>
 {
 };
 
+// Whether the system delivers the signal to a process that left it to its
+// default action, which then ends it: qemu-user, which runs the cross builds'
+// tests, keeps the last real-time signals for itself (two in Debian 12's,
+// four in Debian 13's) and never delivers them.
+static bool SystemDelivers(int number)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(number, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        Deliver(number);
+        _exit(0);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFSIGNALED(status) &&
+           WTERMSIG(status) == number;
+}
+
 TEST_P(OtherEndingSignal, EndsTheProcessAsByDefaultInEveryState)
 {
     const int number = GetParam().number;
+    if (!SystemDelivers(number)) {
+        GTEST_SKIP() << "this system does not deliver signal " << number
+                     << " even to a process that leaves it to its default action";
+    }
     enum Moment { InTheStart, InTheLoop, AfterAQuitSignal };
     for (Moment moment : {InTheStart, InTheLoop, AfterAQuitSignal}) {
         SCOPED_TRACE(testing::Message() << "moment " << moment);
@@ -154,12 +178,7 @@ TEST_P(OtherEndingSignal, EndsTheProcessAsByDefaultInEveryState)
     EXPECT_EXIT(ignoredStaysIgnored(), testing::ExitedWithCode(NotNoted), "");
 }
 
-// Every one of them, but the last two real-time signals, which qemu-user
-// (Debian 12's, which runs the cross builds' tests on arm64 and s390x) keeps
-// for itself and never delivers; the terminal's tests send those.
-constexpr int RealTimeSignalsQemuKeeps = 2;
-INSTANTIATE_TEST_SUITE_P(Signals, OtherEndingSignal,
-                         testing::ValuesIn(EveryEndingSignal(RealTimeSignalsQemuKeeps)),
+INSTANTIATE_TEST_SUITE_P(Signals, OtherEndingSignal, testing::ValuesIn(EveryEndingSignal()),
                          [](const testing::TestParamInfo<NamedSignal> &info) {
                              return info.param.name;
                          });
