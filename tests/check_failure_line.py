@@ -22,11 +22,8 @@ import sys
 # Python's cache of the modules beside this one would be written into the
 # source tree, which a check leaves as it found it.
 sys.dont_write_bytecode = True
-from texts import flat, read_text, report, source_texts
+from texts import flat, read_text, report, user_texts
 
-# The texts that tell users and maintainers what the program prints; the
-# tests' own texts name what they expect, and are left alone.
-HELD = ("README.md", "docs/", "data/", "app/", "debian/control")
 QUOTE = re.compile(r"Failed to ")
 STATUS = re.compile(r"\bstatus (\d+)")
 
@@ -57,11 +54,7 @@ def main():
     line, status = failure(program)
     stale = []
     checked = 0
-    texts = [(path, path) for path in installed]
-    texts += [(os.path.join(source, path), path) for path in source_texts(source)
-              if any(path == held or held.endswith("/") and path.startswith(held)
-                     for held in HELD)]
-    for path, shown in texts:
+    for path, shown in user_texts(source, installed):
         text = read_text(path)
         if text is None:
             continue

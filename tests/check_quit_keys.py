@@ -20,7 +20,6 @@ keys, and are left alone, as is the history. Every stale text is named, with
 what it says and what the quit keys are.
 """
 
-import os
 import re
 import sys
 
@@ -28,10 +27,8 @@ import sys
 # source tree, which a check leaves as it found it.
 sys.dont_write_bytecode = True
 from scene_facts import read_facts
-from texts import flat, read_text, report, source_texts
+from texts import flat, read_text, report, user_texts
 
-# The texts held to the quit keys: paths, or directories ending in "/".
-HELD = ("README.md", "docs/", "data/", "app/", "debian/control")
 
 NAMED_KEYS = ["Escape", "Esc", "Return", "Enter", "Space", "Tab", "Backspace", "Delete",
               "Insert", "Home", "End", "Pause", "Menu"]
@@ -57,11 +54,7 @@ def main():
 
     stale = []
     checked = 0
-    texts = [(path, path) for path in installed]
-    texts += [(os.path.join(source, path), path) for path in source_texts(source)
-              if any(path == held or held.endswith("/") and path.startswith(held)
-                     for held in HELD)]
-    for path, shown in texts:
+    for path, shown in user_texts(source, installed):
         text = read_text(path)
         if text is None:
             continue

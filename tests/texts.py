@@ -32,6 +32,22 @@ def source_texts(source):
     return sorted(path for path in paths if os.path.basename(path) not in HISTORY)
 
 
+# The texts that tell users and maintainers what the program does and says:
+# paths, or directories ending in "/". The tests' own texts name what they
+# expect, and are left alone.
+USER_TEXTS = ("README.md", "docs/", "data/", "app/", "debian/control")
+
+
+def user_texts(source, installed):
+    """(path to read, path to name) of each installed text given and of each
+    of SOURCE's texts that USER_TEXTS holds."""
+    texts = [(path, path) for path in installed]
+    texts += [(os.path.join(source, path), path) for path in source_texts(source)
+              if any(path == held or held.endswith("/") and path.startswith(held)
+                     for held in USER_TEXTS)]
+    return texts
+
+
 def read_text(path):
     """The file's text, or None for a binary file."""
     with open(path, "rb") as file:
