@@ -34,8 +34,10 @@ SOURCES = {"the classic library": "libsdl1.2", "sdl12-compat": "sdl12-compat",
 # "SDL 2.32" is SDL 2 at 2.32; "sdl12-compat 1.2.68" names its version after it.
 CLAIM = re.compile(r"(the classic library|sdl12-compat|sdl2-compat|SDL (?=[23]\.))"
                    r"(?: ?(\d+(?:\.\d+)+))?")
-# Suites whose packages move on from one day to the next.
-MOVING_SUITES = {"sid"}
+# Suites whose packages move on from one day to the next, as the archive's
+# Release file names them ("Suite: unstable" for sid, "testing" for the next
+# release's codename), and as they are named where a stack has no lists.
+MOVING_SUITES = {"sid", "unstable", "testing", "experimental"}
 # ctest's word for a check that could not be made (SKIP_RETURN_CODE).
 SKIPPED = 77
 NUMBERS = ["one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"]
@@ -100,6 +102,19 @@ def installed_sources(packages):
     return dict(line.split() for line in said.splitlines() if line.strip())
 
 
+def moves(suite, root):
+    """Whether the suite a stack was made of moves on from day to day: as its
+    unpacked root's package lists say (the archive's Release file), else by
+    its name."""
+    releases = glob.glob(os.path.join(os.path.dirname(root), "apt", "lists", "*Release")) if root else []
+    for release in releases:
+        with open(release, errors="replace") as fields:
+            for line in fields:
+                if line.startswith("Suite:"):
+                    return line.split(":", 1)[1].strip() in MOVING_SUITES
+    return suite in MOVING_SUITES
+
+
 def unpacked_root(path):
     """The root a path lies in, where scripts/suite-root unpacked one, or None."""
     while path not in ("", "/"):
@@ -128,18 +143,18 @@ def check_versions(table, libraries, roots):
             checked += 1
             version = sources.get(source)
             if version is None:
-                (moved if suite in MOVING_SUITES else stale).append("%s (%s): says \"%s\", but the stack holds no %s; it holds %s"
+                (moved if moves(suite, root) else stale).append("%s (%s): says \"%s\", but the stack holds no %s; it holds %s"
                              % (name, suite, what, source, ", ".join(
                                  "%s %s" % item for item in sorted(sources.items())
                                  if item[0].startswith(("libsdl", "sdl")))))
             elif claimed and not gives(upstream(version), claimed):
-                (moved if suite in MOVING_SUITES else stale).append(
+                (moved if moves(suite, root) else stale).append(
                     "%s (%s): says \"%s\", the stack holds %s %s"
                     % (name, suite, what, source, version))
     if moved and not stale:
         print("\n".join(moved))
-        print("skipped: %s moved on since tests/stacks was written; give its line the new version"
-              % ", ".join(sorted(MOVING_SUITES)))
+        print("skipped: a suite that moves on from day to day moved since tests/stacks was "
+              "written; give its line the new version")
         return SKIPPED
     return report(stale + moved, checked, "the stacks' SDLs", "all as the stacks hold them")
 
