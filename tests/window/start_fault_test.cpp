@@ -10,7 +10,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 
 constexpr const char *FailureLine = "Failed to initialize SDL video\n";
@@ -268,14 +270,19 @@ static bool XlibAsserted(ProgramRun *run, const std::string &errors)
     return WIFSIGNALED(run->status) && WTERMSIG(run->status) == SIGABRT && (queuing || replyLeft);
 }
 
-// Whether the run ended by SIGSEGV inside SDL_Init, before the program had
-// a word to say: calls is what the start probe noted, and its last note of
-// SDL_Init is the beginning of one.
+// Whether the run ended by a crash or an abort inside SDL_Init, before the
+// program had a word to say: calls is what the start probe noted, and its
+// last note of SDL_Init is the beginning of one. Inside SDL_Init only SDL
+// and the libraries under it run; each of them fails in its own way where
+// an allocation fails (unstable's SDL 3 also aborts there with no word).
 static bool CrashedInSdlInit(ProgramRun *run, const std::string &errors, const std::string &calls)
 {
     const std::string began = "SDL_Init began\n";
     const size_t lastBegan = calls.rfind(began);
-    return WIFSIGNALED(run->status) && WTERMSIG(run->status) == SIGSEGV &&
+    const int crashes[] = {SIGSEGV, SIGABRT, SIGBUS};
+    return WIFSIGNALED(run->status) &&
+           std::find(std::begin(crashes), std::end(crashes), WTERMSIG(run->status)) !=
+               std::end(crashes) &&
            lastBegan != std::string::npos &&
            calls.find("SDL_Init ended\n", lastBegan) == std::string::npos &&
            ("\n" + errors).find(std::string("\n") + ReasonPrefix) == std::string::npos;
@@ -356,7 +363,7 @@ TEST_F(ShortOfMemory, ShowsTheExactPictureOrFails)
                                "failed start",
                                "libraries not loaded",
                                "libX11 asserted",
-                               "SIGSEGV inside SDL_Init",
+                               "crashed inside SDL_Init",
                                "other"};
         outcomes << limitName << ": " << names[static_cast<int>(outcome)] << detail << "\n";
     }
