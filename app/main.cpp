@@ -11,6 +11,7 @@
 // signal does by default, as every other signal that ends a process does at
 // any time (signals.h).
 
+#include "caca_drivers.h"
 #include "display_checks.h"
 #include "driver_choice.h"
 #include "events.h"
@@ -36,6 +37,9 @@ constexpr const char *NoReasonGiven = "SDL gave no reason";
 // %s: the name of SDL's video driver.
 constexpr const char *TextUnseen = "SDL found no display but its text driver (%s), and standard "
                                    "output is no terminal that can show the text";
+constexpr const char *TextDriverMissing =
+    "SDL found no display but its text driver (%s), and libcaca has no driver of the name "
+    "CACA_DRIVER gives";
 constexpr const char *DriverUnseen = "SDL found no display but its %s driver, which shows nothing";
 constexpr const char *ColoursUnseen =
     "the classic SDL 1.2 cannot compute colours on a display of more than 8 bits a channel";
@@ -74,16 +78,29 @@ static bool StartSdl(Reason *why)
     return false;
 }
 
-// Starts SDL where its text driver, if it picks one, has a terminal to draw
-// in: standard output is hidden from SDL_Init where it is no such terminal,
-// and a text driver then refused. False, with SDL stopped and the reason in
-// why, where SDL did not start or drew text that nobody would see.
-static bool StartSdlWhereTextShows(bool textShows, Reason *why)
+// Why SDL's text driver could draw nothing that is seen, as a reason's format
+// (%s: the driver's name): standard output is no terminal that can show the
+// text, or the user's libcaca driver is one libcaca lacks (it would open no
+// display, and the classic library crash). Null where the text shows.
+static const char *WhyTextUnseen()
 {
+    if (ChosenCacaDriverIsMissing()) {
+        return TextDriverMissing;
+    }
+    return TerminalCanShowText() ? nullptr : TextUnseen;
+}
+
+// Starts SDL where its text driver, if it picks one, can draw: standard
+// output is hidden from SDL_Init where the text would not show (whyUnseen
+// not null), and a text driver then refused. False, with SDL stopped and the
+// reason in why, where SDL did not start or drew text that nobody would see.
+static bool StartSdlWhereTextShows(const char *whyUnseen, Reason *why)
+{
+    const bool textShows = whyUnseen == nullptr;
     const int savedOutput = textShows ? -1 : HideStandardOutput();
     bool started = StartSdl(why);
     if (started && !textShows && DriverDrawsText()) {
-        SetDriversReason(why, TextUnseen);
+        SetDriversReason(why, whyUnseen);
         SDL_Quit();
         started = false;
     }
@@ -106,7 +123,7 @@ static bool SdlMustDrawItsOwnWay(const SDL_PixelFormat *format)
 
 // Starts SDL's video on a display that can show the picture. False, with SDL
 // stopped and the reason in why, where no display can: SDL did not start, a
-// text driver with no terminal to draw in (textShows false), or a screen
+// text driver that would draw nothing seen (whyTextUnseen not null), or a screen
 // whose colours the classic library cannot compute.
 //
 // SDL is started once wherever the environment tells where it will draw;
@@ -116,14 +133,14 @@ static bool SdlMustDrawItsOwnWay(const SDL_PixelFormat *format)
 // bits a channel, which SDL finds on connecting; and, with DISPLAY set, SDL 3
 // preferring a Wayland display, which depends on what the compositor offers,
 // or an X display that does not answer.
-static bool StartVideo(bool textShows, Reason *why)
+static bool StartVideo(const char *whyTextUnseen, Reason *why)
 {
     // 1. The settings of the table (sdl_settings.h), the drawing ones only
     //    where SDL may draw on X11 (driver_choice.h).
-    MadeSettings made = MakeSdlSettings(textShows, SdlMayDrawOnX11());
+    MadeSettings made = MakeSdlSettings(whyTextUnseen == nullptr, SdlMayDrawOnX11());
 
     // 2. SDL started.
-    if (!StartSdlWhereTextShows(textShows, why)) {
+    if (!StartSdlWhereTextShows(whyTextUnseen, why)) {
         return false;
     }
 
@@ -146,14 +163,14 @@ static bool StartVideo(bool textShows, Reason *why)
 
 // Whether Screen is a display surface that somebody can see in the right
 // colours; the reason in why where it is not.
-static bool ScreenCanBeSeen(bool textShows, Reason *why)
+static bool ScreenCanBeSeen(const char *whyTextUnseen, Reason *why)
 {
     if (Screen == nullptr) {
         SetReason(why, SDL_GetError());
     } else if (DriverShowsNothing()) {
         SetDriversReason(why, DriverUnseen);
-    } else if (DriverDrawsText() && !textShows) {
-        SetDriversReason(why, TextUnseen);
+    } else if (DriverDrawsText() && whyTextUnseen != nullptr) {
+        SetDriversReason(why, whyTextUnseen);
     } else if (!DisplayShowsColours(Screen->format)) {
         SetReason(why, ColourlessSurface);
     } else {
@@ -193,9 +210,9 @@ int main(int, char **)
     if (room == nullptr) {
         return ReportFailedStart(NoMemoryForThePicture);
     }
-    const bool textShows = TerminalCanShowText();
+    const char *whyTextUnseen = WhyTextUnseen();
     HoldXServerThroughStart();
-    const bool started = StartVideo(textShows, &why);
+    const bool started = StartVideo(whyTextUnseen, &why);
     LetXServerGo();
     std::free(room);
     if (!started) {
@@ -208,7 +225,7 @@ int main(int, char **)
         return ReportFailedStart(NoMemoryForThePicture);
     }
     Screen = SDL_SetVideoMode(SceneWidth, SceneHeight, DisplayDepth, DisplayFlags);
-    if (!ScreenCanBeSeen(textShows, &why)) {
+    if (!ScreenCanBeSeen(whyTextUnseen, &why)) {
         SDL_FreeSurface(scene);
         SDL_Quit();
         return ReportFailedStart(why.text);

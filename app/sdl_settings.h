@@ -26,9 +26,10 @@ enum class SettingRule {
     // runtime directory.
     WithoutSessionBus,
     // Where standard output is no terminal that could show the classic
-    // library's text drawing, over a value of the user's own too: no
-    // driver's text can be seen there (the program refuses SDL's text
-    // driver), and the user's choice holds wherever it can draw.
+    // library's text drawing, or libcaca lacks the user's driver, over a
+    // value of the user's own too: no driver's text can be seen there (the
+    // program refuses SDL's text driver), and the user's choice holds
+    // wherever it can draw.
     WithoutTextTerminal,
     // Where SDL may draw on X11 (SdlMayDrawOnX11, driver_choice.h). Taken
     // back, and SDL started again, where SDL then draws elsewhere or on a
@@ -98,8 +99,10 @@ inline constexpr SdlSetting SdlSettings[] = {
     // libcaca's terminal drivers (ncurses, slang, a user's choice too) end
     // the whole process inside SDL_Init on a terminal type they cannot use
     // (none, or one the system does not know), with their own words and
-    // status. Its null driver draws nowhere, and the program then refuses
-    // the text driver as it does for any output that cannot show it.
+    // status; a driver libcaca lacks opens nothing, and the classic library
+    // crashes stopping it (caca_drivers.h). Its null driver draws nowhere,
+    // and the program then refuses the text driver as it does for any
+    // output that cannot show it.
     {"CACA_DRIVER", "null", SettingRule::WithoutTextTerminal},
 
     // sdl12-compat shows the software screen through an SDL renderer, and

@@ -8,7 +8,9 @@
 #include "program_fixture.h"
 #include "terminal_database.h"
 
+#include <dlfcn.h>
 #include <signal.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <sys/wait.h>
@@ -352,6 +354,38 @@ struct StandardStreams {
     const char *terminalType = "";
 };
 
+// The libcaca driver a user's setting names, where one does.
+static std::string UsersCacaDriver(const std::vector<std::string> &users)
+{
+    const std::string setting = "CACA_DRIVER=";
+    const auto named = std::find_if(users.begin(), users.end(), [&](const std::string &user) {
+        return user.rfind(setting, 0) == 0;
+    });
+    return named == users.end() ? "" : named->substr(setting.size());
+}
+
+// Whether this machine's libcaca, the one the classic library loads, is
+// built without the driver: Debian unstable's has no slang driver. Asked of
+// libcaca itself, through its list of drivers; false where it cannot be asked.
+static bool MachinesLibcacaLacks(const std::string &driver)
+{
+    void *library = dlopen("libcaca.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        return false;
+    }
+    using DriverList = const char *const *(*)();
+    const auto list = reinterpret_cast<DriverList>(dlsym(library, "caca_get_display_driver_list"));
+    bool lacks = false;
+    if (list != nullptr && list() != nullptr) {
+        lacks = true;
+        for (const char *const *named = list(); named[0] != nullptr; named += 2) {
+            lacks = lacks && strcasecmp(named[0], driver.c_str()) != 0;
+        }
+    }
+    dlclose(library);
+    return lacks;
+}
+
 constexpr const char *XtermOfOurOwn = "gradient-window-xterm|xterm under a name of our own,\n"
                                       "\tuse=xterm,\n";
 
@@ -381,8 +415,12 @@ TEST_P(StandardStreamsTest, OnlyStandardOutputDecidesWhetherTheTextShows)
     options.errorToFile = true;
     ProgramRun run;
     ASSERT_TRUE(StartProgram(&run, ProgramCommand(), options));
+    // A driver libcaca lacks opens no display: the program refuses it, as
+    // the classic library would crash stopping it.
+    const std::string usersDriver = UsersCacaDriver(streams.users);
+    const bool driverMissing = !usersDriver.empty() && MachinesLibcacaLacks(usersDriver);
     std::string output;
-    if (streams.classicDraws && !OnCompat()) {
+    if (streams.classicDraws && !OnCompat() && !driverMissing) {
         // The top-left corner's colour comes first in the drawing.
         const int topLeft = TerminalColourOf(PixelAt(scene, 0, 0));
         const bool drawn =
@@ -406,6 +444,11 @@ TEST_P(StandardStreamsTest, OnlyStandardOutputDecidesWhetherTheTextShows)
     EXPECT_EQ(lines.back().rfind("gradient-window: ", 0), 0u) << "standard error: " << errors;
     for (const char *librarys : {"Error opening terminal", "Unknown terminal"}) {
         EXPECT_EQ(errors.find(librarys), std::string::npos) << "standard error: " << errors;
+    }
+    if (driverMissing && !OnCompat()) {
+        EXPECT_NE(lines.back().find("CACA_DRIVER"), std::string::npos)
+            << "libcaca has no " << usersDriver
+            << " driver, and the reason does not say so: " << errors;
     }
 }
 
