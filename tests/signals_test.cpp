@@ -142,6 +142,19 @@ static bool SystemDelivers(int number)
            WTERMSIG(status) == number;
 }
 
+// Whether the system, asked, says that a signal set to be ignored is: the
+// program keeps a signal that came ignored so by asking. Unstable's
+// AddressSanitizer says otherwise of SIGRTMAX, which it ignores all the same.
+static bool SystemReportsIgnored(int number)
+{
+    struct sigaction before = {}, seen = {};
+    sigaction(number, nullptr, &before);
+    signal(number, SIG_IGN);
+    sigaction(number, nullptr, &seen);
+    sigaction(number, &before, nullptr);
+    return seen.sa_handler == SIG_IGN;
+}
+
 TEST_P(OtherEndingSignal, EndsTheProcessAsByDefaultInEveryState)
 {
     const int number = GetParam().number;
@@ -168,6 +181,10 @@ TEST_P(OtherEndingSignal, EndsTheProcessAsByDefaultInEveryState)
         // the program ends as the quit signal does.
         const int ending = number == SIGALRM && moment == AfterAQuitSignal ? SIGTERM : number;
         EXPECT_EXIT(raiseIt(), testing::KilledBySignal(ending), "");
+    }
+    if (!SystemReportsIgnored(number)) {
+        GTEST_SKIP() << "that a signal " << number << " which came ignored stays ignored is not "
+                     << "checked: this system does not report it ignored once it is";
     }
     const auto ignoredStaysIgnored = [number] {
         signal(number, SIG_IGN);
